@@ -1,0 +1,148 @@
+// Dates, month lengths, the reform gap and day numbers.
+//
+// Three eras, chosen by the year number alone: years before Christ (negative,
+// -1 is 1 BC) follow the Gregorian leap rule on the astronomical year; years 0
+// to 1581 follow the Julian rule; years from 1582 on the Gregorian rule. The ten
+// dates 5 to 14 October 1582 do not exist.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+namespace almanac {
+
+struct CalendarDate {
+    std::int32_t day;
+    std::int32_t month;  // 1 (January) to 12 (December)
+    std::int32_t year;   // -1 is 1 BC; year 0 is accepted and handled as Julian
+
+    friend constexpr bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+
+// Days counted from 1 January of year 1 (day 0). Kept in 64 bits so that every
+// date of every 32-bit year has an exact number and every difference fits.
+using DayNumber = std::int64_t;
+
+inline constexpr std::int32_t FIRST_GREGORIAN_YEAR = 1582;
+
+inline constexpr std::array<std::int32_t, 12> DAYS_BEFORE_MONTH = {
+    0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+// Returns year + 1 for a negative year (1 BC is 0, 5 BC is -4), the year
+// itself otherwise. Defined for every 32-bit year.
+constexpr std::int32_t astronomical_year(std::int32_t year) {
+    return year < 0 ? year + 1 : year;
+}
+
+// Divisibility does not depend on the sign, so the truncating % serves here.
+constexpr bool gregorian_leap(std::int64_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// Returns whether the year has a 29 February, for every 32-bit year.
+constexpr bool is_leap_year(std::int32_t year) {
+    if (year >= FIRST_GREGORIAN_YEAR) return gregorian_leap(year);
+    if (year >= 0) return year % 4 == 0;
+    return gregorian_leap(astronomical_year(year));
+}
+
+// Returns the number of days of the month (1 to 12) in the year.
+constexpr std::int32_t days_in_month(std::int32_t month, std::int32_t year) {
+    assert(month >= 1 && month <= 12);
+    switch (month) {
+        case 4: case 6: case 9: case 11: return 30;
+        case 2: return is_leap_year(year) ? 29 : 28;
+        default: return 31;
+    }
+}
+
+// Returns true for the ten dates 5 to 14 October 1582, which do not exist.
+constexpr bool in_reform_gap(const CalendarDate& date) {
+    return date.year == FIRST_GREGORIAN_YEAR && date.month == 10 && date.day > 4 &&
+           date.day < 15;
+}
+
+// Calls visit(date) for every existing date of the year, in calendar order.
+template <class Visit>
+constexpr void for_each_date(std::int32_t year, Visit&& visit) {
+    for (std::int32_t month = 1; month <= 12; ++month) {
+        const std::int32_t month_length = days_in_month(month, year);
+        for (std::int32_t day = 1; day <= month_length; ++day) {
+            const CalendarDate date{day, month, year};
+            if (in_reform_gap(date)) continue;
+            visit(date);
+        }
+    }
+}
+
+namespace detail {
+
+constexpr std::int64_t days_before(std::int32_t month) {
+    return DAYS_BEFORE_MONTH[static_cast<std::size_t>(month - 1)];
+}
+
+constexpr bool takes_gregorian_steps(const CalendarDate& d) {
+    return d.year > FIRST_GREGORIAN_YEAR ||
+           (d.year == FIRST_GREGORIAN_YEAR && (d.month > 10 || (d.month == 10 && d.day >= 5)));
+}
+
+// Every division below truncates toward zero, as C++ integer division does.
+// Before Christ the dividends are zero or negative; the truncation together
+// with the final correction of before_christ_day_number gives the right
+// numbers there, where floor division would not.
+
+constexpr DayNumber julian_day_number(std::int64_t d, std::int64_t m, std::int64_t y) {
+    const std::int64_t leaps = m <= 2 ? (y - 1) / 4 : y / 4;
+    return 365 * (y - 1) + leaps + days_before(static_cast<std::int32_t>(m)) + d - 1;
+}
+
+constexpr DayNumber gregorian_day_number(std::int64_t d, std::int64_t m, std::int64_t y) {
+    const std::int64_t leaps = m <= 2
+        ? (y - 1581) / 4 - (y - 1501) / 100 + (y - 1201) / 400
+        : (y - 1580) / 4 - (y - 1500) / 100 + (y - 1200) / 400;
+    return 365 * (y - 1581) + leaps + days_before(static_cast<std::int32_t>(m)) + d - 3 +
+           577087;
+}
+
+constexpr DayNumber before_christ_day_number(std::int64_t d, std::int64_t m, std::int64_t y) {
+    const std::int64_t a = y + 1;
+    const std::int64_t b = m <= 2 ? a : a + 1;
+    const std::int64_t leaps = b / 4 - b / 100 + b / 400;
+    DayNumber n = 365 * (a - 1) + leaps + days_before(static_cast<std::int32_t>(m)) + d - 1;
+    if (a < 0 || (a == 0 && m <= 2)) n -= 1;
+    return n;
+}
+
+}  // namespace detail
+
+// Returns the day number of the date: 1 January 1 is 0, 31 December 1 BC is
+// -1, and each existing date is numbered one above the existing date before
+// it. Defined for months 1 to 12 and every 32-bit day and year. The day is not
+// checked against the month length; nonexistent October 1582 dates take the
+// Gregorian steps.
+constexpr DayNumber day_number(const CalendarDate& date) {
+    const std::int64_t d = date.day;
+    const std::int64_t m = date.month;
+    const std::int64_t y = date.year;
+    if (detail::takes_gregorian_steps(date)) return detail::gregorian_day_number(d, m, y);
+    if (y >= 1) return detail::julian_day_number(d, m, y);
+    return detail::before_christ_day_number(d, m, y);
+}
+
+// Returns day_number(first) - day_number(second): positive when first is later.
+constexpr std::int64_t days_between(const CalendarDate& first, const CalendarDate& second) {
+    return day_number(first) - day_number(second);
+}
+
+static_assert(day_number({1, 1, 1}) == 0);
+static_assert(day_number({31, 12, -1}) == -1);
+static_assert(day_number({1, 1, -1}) == -366);
+static_assert(day_number({4, 10, 1582}) == 577736);
+static_assert(day_number({15, 10, 1582}) == 577737);
+static_assert(day_number({1, 1, 2000}) == 730121);
+static_assert(day_number({1, 1, -5879610}) == -2147483456);
+static_assert(day_number({31, 12, 5879610}) == 2147483456);
+static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
+
+}  // namespace almanac

@@ -1,0 +1,3 @@
+#include "console/posix_console.hpp"
+
+int main() { return almanac::run_program(); }

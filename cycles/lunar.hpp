@@ -1,0 +1,59 @@
+// Full moon and new moon: one mean synodic month anchored at one reference
+// lunation each.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/calendar.hpp"
+#include "cycles/events.hpp"
+
+namespace almanac {
+
+inline constexpr double SYNODIC_MONTH = 29.53059;
+
+namespace detail {
+
+// Every lunar constant is a decimal of at most five places, so the phase test
+// runs exactly in integers of 1e-5 day. In doubles an event that falls right
+// at a midnight can land a hair outside both neighbouring days' windows and
+// its lunation would be lost.
+inline constexpr std::int64_t LUNAR_UNITS_PER_DAY = 100000;
+inline constexpr std::int64_t SYNODIC_MONTH_UNITS = 2953059;
+inline constexpr std::int64_t HALF_DAY_UNITS = LUNAR_UNITS_PER_DAY / 2;
+
+struct LunarReference {
+    CalendarDate date;
+    std::int64_t offset_units;  // the reference event lies this long after the date's noon
+};
+
+constexpr LunarReference lunar_reference(EventKind kind) {
+    return kind == EventKind::full_moon ? LunarReference{{9, 2, 1990}, 49990}
+                                        : LunarReference{{24, 10, 1995}, -20000};
+}
+
+}  // namespace detail
+
+// Returns the phase of a lunar event on the date in 1e-5 day: the truncating
+// remainder of (r - c) by the synodic month, strictly between -2953059 and
+// 2953059. r never exceeds 2^40 days, so r * 1e5 fits in 64 bits.
+constexpr std::int64_t lunar_phase_units(EventKind kind, const CalendarDate& date) {
+    const detail::LunarReference ref = detail::lunar_reference(kind);
+    const std::int64_t r = days_between(date, ref.date);
+    return (r * detail::LUNAR_UNITS_PER_DAY - ref.offset_units) % detail::SYNODIC_MONTH_UNITS;
+}
+
+// Returns whether the full moon or new moon (kind) falls on the date: its
+// phase lies within half a day of the date's noon, the bound 0.5 included, or
+// beyond the synodic month less half a day.
+constexpr bool test_lunar_event(EventKind kind, const CalendarDate& date) {
+    const std::int64_t phase = lunar_phase_units(kind, date);
+    const std::int64_t magnitude = phase < 0 ? -phase : phase;
+    return magnitude <= detail::HALF_DAY_UNITS ||
+           magnitude > detail::SYNODIC_MONTH_UNITS - detail::HALF_DAY_UNITS;
+}
+
+static_assert(test_lunar_event(EventKind::full_moon, {9, 2, 1990}));
+static_assert(!test_lunar_event(EventKind::full_moon, {10, 2, 1990}));
+static_assert(test_lunar_event(EventKind::new_moon, {24, 10, 1995}));
+
+}  // namespace almanac

@@ -1,0 +1,53 @@
+// Where a day lies in an event's cycle, whether the event falls on it, and at
+// what time of day.
+//
+// Time scale: a day difference counts from noon to noon, so a phase of 0 puts
+// the event at 12:00 of the day under test and a phase of t (|t| <= 0.5) puts
+// it t days before that noon. Phases keep the sign of the position: before the
+// reference event they are negative, never wrapped into [0, K).
+#pragma once
+
+#include <cmath>
+
+namespace almanac {
+
+// Returns x minus its whole part taken toward zero: keeps the sign of x.
+inline double frac(double x) { return x - std::trunc(x); }
+
+// Returns the phase Frac((r - c) / D) * K, strictly between -K and K.
+inline double phase_offset(double r, double c, double divisor, double multiplier) {
+    const double x = r - c;
+    const double q = x / divisor;
+    const double f = frac(q);
+    return f * multiplier;
+}
+
+// Returns whether a phase puts the event on the day under test: within half a
+// day of its noon (0.5 inclusive), or within the last half day of the window
+// length J (J - 0.5 exclusive).
+inline bool is_event_day(double phase, double window) {
+    const double magnitude = std::fabs(phase);
+    return magnitude <= 0.5 || magnitude > window - 0.5;
+}
+
+struct EventTime {
+    double hours;    // a whole number, normally 0 to 24
+    double minutes;  // with its fraction, normally in [0, 60)
+};
+
+// Returns the local time of an event whose phase is_event_day accepted. Phases
+// beyond the first half day are first moved one time length P toward zero.
+inline EventTime event_time(double phase, double time_length) {
+    double raw_hour = 0.0;
+    if (std::fabs(phase) <= 0.5) {
+        raw_hour = 12 - 24 * phase;
+    } else if (phase > 0) {
+        raw_hour = (time_length - phase) * 24 + 12;
+    } else {
+        raw_hour = (-phase - time_length) * 24 + 12;
+    }
+    const double fraction = frac(raw_hour);
+    return {raw_hour - fraction, fraction * 60};
+}
+
+}  // namespace almanac

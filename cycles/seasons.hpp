@@ -1,0 +1,53 @@
+// Equinoxes and solstices: each recurs with a year length of its own, a base
+// length plus a sinusoid of period 20937 years, the four sinusoids a quarter
+// period apart.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "calendar/calendar.hpp"
+#include "cycles/events.hpp"
+#include "cycles/phase.hpp"
+
+namespace almanac {
+
+inline constexpr double BASE_YEAR_LENGTH = 365.24218745;   // days
+inline constexpr double YEAR_LENGTH_AMPLITUDE = 0.000599;  // days
+inline constexpr double TWO_PI = 6.2831853072;             // 2 pi to 11 digits, as the model has it
+inline constexpr double SEASON_PERIOD = 20937;             // years
+inline constexpr std::int32_t SEASON_EPOCH_YEAR = 1070;    // astronomical year of angle 0
+
+// Returns the season angle of the calendar year, in radians: 0 in 1070,
+// growing by 2 pi / 20937 a year. Defined for every 32-bit year.
+double season_angle(std::int32_t year);
+
+// Returns the seasonal kind's year length in the calendar year, in days.
+double year_length(EventKind kind, std::int32_t year);
+
+// Returns the seasonal kind's year length averaged over the time from its
+// reference year to the calendar year, in days.
+double mean_year_length(EventKind kind, std::int32_t year);
+
+// The two lengths a seasonal test uses for one year and kind.
+struct SeasonLengths {
+    double mean;           // M: divisor and time length
+    double instantaneous;  // L: multiplier and window (for the vernal equinox M serves)
+};
+
+// The lengths of all four seasonal kinds for one listed year, evaluated once.
+struct SeasonalYear {
+    std::array<SeasonLengths, 4> lengths;
+
+    const SeasonLengths& of(EventKind kind) const { return lengths[seasonal_index(kind)]; }
+};
+
+SeasonalYear seasonal_year(std::int32_t year);
+
+// Returns the local time of the seasonal event (kind) when it falls on the
+// date, whose year's lengths are given; nothing otherwise.
+std::optional<EventTime> test_seasonal_event(EventKind kind, const CalendarDate& date,
+                                             const SeasonLengths& lengths);
+
+}  // namespace almanac
