@@ -1,0 +1,178 @@
+#include "process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace almanac::testing_support {
+namespace {
+
+[[noreturn]] void exec_program() {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::execl(ALMANAC_BINARY, ALMANAC_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+StreamRun run_with_input(const std::string& input, const char* output_path) {
+    int in[2], out[2], err[2];
+    check(::pipe(in) == 0 && ::pipe(out) == 0 && ::pipe(err) == 0, "pipe");
+    const pid_t child = ::fork();
+    check(child >= 0, "fork");
+    if (child == 0) {
+        ::dup2(in[0], 0);
+        if (output_path != nullptr) {
+            const int fd = ::open(output_path, O_WRONLY);
+            ::dup2(fd, 1);
+        } else {
+            ::dup2(out[1], 1);
+        }
+        ::dup2(err[1], 2);
+        for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        exec_program();
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    StreamRun run{0, {}, {}};
+    std::size_t sent = 0;
+    int to_child = in[1];
+    if (input.empty()) {
+        ::close(to_child);
+        to_child = -1;
+    }
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        pollfd fds[3] = {{out[0], static_cast<short>(out_open ? POLLIN : 0), 0},
+                         {err[0], static_cast<short>(err_open ? POLLIN : 0), 0},
+                         {to_child, POLLOUT, 0}};
+        ::poll(fds, to_child >= 0 ? 3 : 2, -1);
+        char buffer[65536];
+        for (int i = 0; i < 2; ++i) {
+            if ((fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                (i == 0 ? out_open : err_open) = false;
+            } else {
+                (i == 0 ? run.output : run.errors).append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        if (to_child >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t put = ::write(to_child, input.data() + sent, input.size() - sent);
+            if (put > 0) sent += static_cast<std::size_t>(put);
+            if (put < 0 || sent == input.size()) {
+                ::close(to_child);
+                to_child = -1;
+            }
+        }
+    }
+    if (to_child >= 0) ::close(to_child);
+    ::close(out[0]);
+    ::close(err[0]);
+    ::waitpid(child, &run.status, 0);
+    return run;
+}
+
+TerminalRun::TerminalRun() {
+    winsize size{24, 80, 0, 0};
+    check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
+    check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
+    child_ = ::fork();
+    check(child_ >= 0, "fork");
+    if (child_ == 0) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
+        ::close(master_);
+        ::close(slave_);
+        exec_program();
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+TerminalRun::~TerminalRun() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+}
+
+void TerminalRun::type(const std::string& keys) {
+    check(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "write");
+}
+
+void TerminalRun::drain(std::chrono::milliseconds wait) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(master_, buffer, sizeof buffer)) > 0) {
+        screen_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool TerminalRun::wait_for(const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (screen_.size() >= text.size() &&
+            screen_.compare(screen_.size() - text.size(), text.size(), text) == 0) {
+            return true;
+        }
+        drain(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+int TerminalRun::wait_exit(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        drain(std::chrono::milliseconds(10));
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            child_ = -1;
+            drain(std::chrono::milliseconds(50));
+            return status;
+        }
+    }
+    throw std::runtime_error("the program did not end in time");
+}
+
+void TerminalRun::signal(int signal_number) const { ::kill(child_, signal_number); }
+
+termios TerminalRun::settings() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+}
+
+int TerminalRun::unread_input() const {
+    int count = 0;
+    ::ioctl(slave_, FIONREAD, &count);
+    return count;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace almanac::testing_support

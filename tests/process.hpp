@@ -1,0 +1,56 @@
+// Running the built program as a child process: through pipes (stream mode)
+// and on a pseudo-terminal (terminal mode).
+#pragma once
+
+#include <termios.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+namespace almanac::testing_support {
+
+struct StreamRun {
+    int status;  // as waitpid reports it
+    std::string output;
+    std::string errors;
+};
+
+// Runs the program with the input on a pipe; standard output goes to a pipe,
+// or to the file at output_path when one is given.
+StreamRun run_with_input(const std::string& input, const char* output_path = nullptr);
+
+// The program on a pseudo-terminal that the test holds both ends of.
+class TerminalRun {
+public:
+    TerminalRun();
+    ~TerminalRun();
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+
+    void type(const std::string& keys);
+    // Reads what the program writes until the screen so far ends with text;
+    // false if that does not happen in time.
+    bool wait_for(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits for the program to end; returns its waitpid status.
+    int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    void signal(int signal_number) const;
+
+    termios settings() const;          // the terminal's settings now
+    const termios& original() const { return original_; }
+    int unread_input() const;          // bytes left in the terminal's input queue
+    const std::string& screen() const { return screen_; }
+
+private:
+    void drain(std::chrono::milliseconds wait);
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t child_ = -1;
+    termios original_{};
+    std::string screen_;
+};
+
+bool same_settings(const termios& a, const termios& b);
+
+}  // namespace almanac::testing_support
