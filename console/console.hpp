@@ -72,6 +72,9 @@ protected:
     // Runs after every write: flushing, and acting on a pending break.
     virtual void after_write() {}
 
+    // The cursor stands at the start of a line the console did not write.
+    void cursor_at_line_start() { column_ = 0; }
+
 private:
     int column_ = 0;
 };

@@ -276,12 +276,17 @@ std::optional<DecodedKey> PosixConsole::next_key() {
 bool PosixConsole::edit_line() {
     const auto limit = static_cast<std::size_t>(SCREEN_WIDTH - 1 - column());
     line_length_ = 0;
+    editing_ = true;
     while (true) {
         const auto key = next_key();
-        if (!key) return false;
+        if (!key) {
+            editing_ = false;
+            return false;
+        }
         if (key->extended()) continue;
         const std::uint8_t code = key->code;
         if (code == '\r' || code == '\n') {
+            editing_ = false;
             write_line_break();
             line_position_ = 0;
             line_pending_ = true;
@@ -372,6 +377,12 @@ void PosixConsole::suspend() {
     catch_signal(SIGTSTP, on_suspend);
     resume_pending = 0;
     enter_raw_mode(raw_);
+    // The shell has written its own lines meanwhile: show the line being
+    // typed again, at the start of a fresh line.
+    if (editing_) {
+        cursor_at_line_start();
+        write({line_.data(), line_length_});
+    }
 }
 
 int run_program() {

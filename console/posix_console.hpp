@@ -74,6 +74,7 @@ private:
     std::size_t line_length_ = 0;
     std::size_t line_position_ = 0;
     bool line_pending_ = false;
+    bool editing_ = false;
     std::optional<std::uint8_t> pending_scan_;
 };
 
