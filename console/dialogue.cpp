@@ -114,11 +114,13 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
 }
 
 void report_day(Console& console, const CalendarDate& date, const SeasonalYear& season) {
+    // Every test measures from its reference date to this one day.
+    const DayNumber day = day_number(date);
     for (const EventKind kind : LUNAR_EVENTS) {
-        if (test_lunar_event(kind, date)) write_lunar_cell(console, kind, date);
+        if (lunar_event_on(kind, day)) write_lunar_cell(console, kind, date);
     }
     for (const EventKind kind : SEASONAL_EVENTS) {
-        if (const auto time = test_seasonal_event(kind, date, season.of(kind))) {
+        if (const auto time = seasonal_event_on(kind, day, season.of(kind))) {
             write_seasonal_cell(console, kind, date, time->hours, time->minutes);
         }
     }

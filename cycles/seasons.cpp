@@ -5,23 +5,6 @@
 namespace almanac {
 namespace {
 
-struct SeasonReference {
-    CalendarDate date;       // the reference event's date; its year is the mean's reference year
-    double offset;           // days after the date's noon
-    double reference_angle;  // season_angle of the reference year
-};
-
-constexpr std::array<SeasonReference, 4> SEASON_REFERENCES = {{
-    {{20, 3, 1988}, 0, 0.275491432011},
-    {{21, 6, 1989}, 0.007639, 0.275791531610},
-    {{23, 9, 2007}, 0.009722, 0.281193324394},
-    {{22, 12, 1987}, 0.000694, 0.275191332412},
-}};
-
-const SeasonReference& reference_of(EventKind kind) {
-    return SEASON_REFERENCES[seasonal_index(kind)];
-}
-
 bool is_equinox(EventKind kind) {
     return kind == EventKind::vernal_equinox || kind == EventKind::autumnal_equinox;
 }
@@ -47,7 +30,7 @@ double year_length(EventKind kind, std::int32_t year) {
 }
 
 double mean_year_length(EventKind kind, std::int32_t year) {
-    const SeasonReference& ref = reference_of(kind);
+    const detail::SeasonReference& ref = detail::season_reference(kind);
     if (year == ref.date.year) return year_length(kind, year);
 
     const double x = season_angle(year);
@@ -75,11 +58,8 @@ SeasonalYear seasonal_year(std::int32_t year) {
 
 std::optional<EventTime> test_seasonal_event(EventKind kind, const CalendarDate& date,
                                              const SeasonLengths& lengths) {
-    const SeasonReference& ref = reference_of(kind);
-    const auto r = static_cast<double>(days_between(date, ref.date));
-    const double phase = phase_offset(r, ref.offset, lengths.mean, lengths.instantaneous);
-    if (!is_event_day(phase, lengths.instantaneous)) return std::nullopt;
-    return event_time(phase, lengths.mean);
+    return seasonal_event_on(kind, day_number(date), lengths);
 }
+
 
 }  // namespace almanac

@@ -50,4 +50,37 @@ SeasonalYear seasonal_year(std::int32_t year);
 std::optional<EventTime> test_seasonal_event(EventKind kind, const CalendarDate& date,
                                              const SeasonLengths& lengths);
 
+namespace detail {
+
+struct SeasonReference {
+    CalendarDate date;       // the reference event's date; its year is the mean's reference year
+    double offset;           // days after the date's noon
+    double reference_angle;  // season_angle of the reference year
+    DayNumber day = day_number(date);
+};
+
+inline constexpr std::array<SeasonReference, 4> SEASON_REFERENCES = {{
+    {{20, 3, 1988}, 0, 0.275491432011},
+    {{21, 6, 1989}, 0.007639, 0.275791531610},
+    {{23, 9, 2007}, 0.009722, 0.281193324394},
+    {{22, 12, 1987}, 0.000694, 0.275191332412},
+}};
+
+constexpr const SeasonReference& season_reference(EventKind kind) {
+    return SEASON_REFERENCES[seasonal_index(kind)];
+}
+
+}  // namespace detail
+
+// The same for the date of that day number. Inline: the walk runs it four
+// times a day, and the four tests overlap when the compiler sees them whole.
+inline std::optional<EventTime> seasonal_event_on(EventKind kind, DayNumber day,
+                                                  const SeasonLengths& lengths) {
+    const detail::SeasonReference& ref = detail::season_reference(kind);
+    const auto r = static_cast<double>(day - ref.day);
+    const double phase = phase_offset(r, ref.offset, lengths.mean, lengths.instantaneous);
+    if (!is_event_day(phase, lengths.instantaneous)) return std::nullopt;
+    return event_time(phase, lengths.mean);
+}
+
 }  // namespace almanac
