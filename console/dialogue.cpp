@@ -1,7 +1,6 @@
 #include "console/dialogue.hpp"
 
 #include <array>
-#include <source_location>
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
@@ -13,9 +12,9 @@ namespace {
 constexpr std::uint16_t DIALOGUE_UNIT = 0x0001;
 constexpr std::int16_t EXTENDED_KEY_BASE = 128;
 
-// Names the source line that detected the failure.
-RuntimeErrorSite here(std::source_location where = std::source_location::current()) {
-    return {DIALOGUE_UNIT, static_cast<std::uint16_t>(where.line())};
+// A failure's site names this unit and the source line that detected it.
+constexpr RuntimeErrorSite site_at(int line) {
+    return {DIALOGUE_UNIT, static_cast<std::uint16_t>(line)};
 }
 
 constexpr bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -143,7 +142,7 @@ int run_dialogue(Console& console) {
         const YearEntry entry = read_year(console);
         if (entry.outcome == YearEntry::Outcome::end_of_input) return 0;
         if (entry.outcome == YearEntry::Outcome::invalid) {
-            console.report_runtime_error(INVALID_ENTRY_ERROR, here());
+            console.report_runtime_error(INVALID_ENTRY_ERROR, site_at(__LINE__));
             return INVALID_ENTRY_ERROR;
         }
 

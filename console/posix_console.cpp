@@ -88,7 +88,7 @@ void open_wake_pipe() {
     if (::pipe(wake_pipe) != 0) return;
     for (const int fd : wake_pipe) {
         const int flags = ::fcntl(fd, F_GETFL);
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        ::fcntl(fd, F_SETFL, flags | static_cast<int>(O_NONBLOCK));
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
 }
@@ -137,7 +137,7 @@ PosixConsole::PosixConsole() {
 
     raw_ = raw_settings(original_settings);
     erase_char_ = original_settings.c_cc[VERASE];
-    for (const int fatal : {SIGTERM, SIGHUP, SIGQUIT}) catch_signal(fatal, on_fatal, SA_RESETHAND);
+    for (const int fatal : {SIGTERM, SIGHUP, SIGQUIT}) catch_signal(fatal, on_fatal, static_cast<int>(SA_RESETHAND));
     catch_signal(SIGTSTP, on_suspend);
     catch_signal(SIGCONT, on_continue);
     enter_raw_mode(raw_);
