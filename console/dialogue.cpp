@@ -118,9 +118,10 @@ void report_day(Console& console, const CalendarDate& date, const SeasonalYear& 
     for (const EventKind kind : LUNAR_EVENTS) {
         if (lunar_event_on(kind, day)) write_lunar_cell(console, kind, date);
     }
-    for (const EventKind kind : SEASONAL_EVENTS) {
-        if (const auto time = seasonal_event_on(kind, day, season.of(kind))) {
-            write_seasonal_cell(console, kind, date, time->hours, time->minutes);
+    const auto times = seasonal_events_on(day, season);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (const auto& time = times[i]) {
+            write_seasonal_cell(console, SEASONAL_EVENTS[i], date, time->hours, time->minutes);
         }
     }
 }

@@ -70,17 +70,39 @@ constexpr const SeasonReference& season_reference(EventKind kind) {
     return SEASON_REFERENCES[seasonal_index(kind)];
 }
 
-}  // namespace detail
-
-// The same for the date of that day number. Inline: the walk runs it four
-// times a day, and the four tests overlap when the compiler sees them whole.
-inline std::optional<EventTime> seasonal_event_on(EventKind kind, DayNumber day,
-                                                  const SeasonLengths& lengths) {
-    const detail::SeasonReference& ref = detail::season_reference(kind);
+inline double seasonal_phase(EventKind kind, DayNumber day, const SeasonLengths& lengths) {
+    const SeasonReference& ref = season_reference(kind);
     const auto r = static_cast<double>(day - ref.day);
-    const double phase = phase_offset(r, ref.offset, lengths.mean, lengths.instantaneous);
+    return phase_offset(r, ref.offset, lengths.mean, lengths.instantaneous);
+}
+
+inline std::optional<EventTime> seasonal_time(double phase, const SeasonLengths& lengths) {
     if (!is_event_day(phase, lengths.instantaneous)) return std::nullopt;
     return event_time(phase, lengths.mean);
+}
+
+}  // namespace detail
+
+// The same for the date of that day number.
+inline std::optional<EventTime> seasonal_event_on(EventKind kind, DayNumber day,
+                                                  const SeasonLengths& lengths) {
+    return detail::seasonal_time(detail::seasonal_phase(kind, day, lengths), lengths);
+}
+
+// The four seasonal tests of one day, in SEASONAL_EVENTS order. The four
+// phases are formed before any is tested, so that their divisions overlap;
+// the walk runs this for every day.
+inline std::array<std::optional<EventTime>, 4> seasonal_events_on(DayNumber day,
+                                                                  const SeasonalYear& season) {
+    std::array<double, 4> phases{};
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        phases[i] = detail::seasonal_phase(SEASONAL_EVENTS[i], day, season.lengths[i]);
+    }
+    std::array<std::optional<EventTime>, 4> times{};
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        times[i] = detail::seasonal_time(phases[i], season.lengths[i]);
+    }
+    return times;
 }
 
 }  // namespace almanac
