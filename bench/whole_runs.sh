@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Times whole runs of the program and prints medians and ratios measured in
+# the same run: one year's dialogue against /bin/true (the cost of starting
+# any process), ten thousand years in one stream, and peak memory.
+#   bench/whole_runs.sh [path/to/almanac]
+# Uses hyperfine where installed, otherwise a timing loop in this shell.
+set -euo pipefail
+program=${1:-build/release/almanac}
+[ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 2; }
+program=$(realpath "$program")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '2000\nn' > "$work/one-year"
+awk 'BEGIN { for (y = -4999; y <= 5000; y++) printf "%d\n%s", y, (y < 5000 ? "y" : "n") }' \
+    > "$work/ten-thousand-years"
+
+# median_ms RUNS COMMAND: the median wall time of the command, in milliseconds.
+median_ms() {
+    local runs=$1 command=$2
+    if command -v hyperfine >/dev/null; then
+        hyperfine -S sh --style none --warmup $((runs / 10 + 1)) --runs "$runs" \
+            --export-csv "$work/times.csv" "$command" >/dev/null 2>&1
+        awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$work/times.csv"
+    else
+        local start end
+        for _ in $(seq "$runs"); do
+            start=$(date +%s%N)
+            sh -c "$command"
+            end=$(date +%s%N)
+            echo $(((end - start) / 1000))
+        done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1000 }'
+    fi
+}
+
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+
+floor=$(median_ms 2000 "/bin/true < $work/one-year")
+one=$(median_ms 2000 "$program < $work/one-year > /dev/null")
+many=$(median_ms 20 "$program < $work/ten-thousand-years > /dev/null")
+
+printf 'process floor (/bin/true)      median %8.3f ms\n' "$floor"
+printf 'one year (2000)                median %8.3f ms   ratio to floor %.2f (goal 1.2 or less)\n' \
+    "$one" "$(awk -v a="$one" -v b="$floor" 'BEGIN { print a / b }')"
+printf 'ten thousand years (-4999..5000) median %6.1f ms   (goal under 200 ms)\n' "$many"
+if [ -x /usr/bin/time ]; then
+    printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 4096 KB)\n' \
+        "$(peak_kb "$program" < "$work/one-year")" "$(peak_kb "$program" < "$work/ten-thousand-years")"
+fi
