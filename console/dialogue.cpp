@@ -34,7 +34,7 @@ std::optional<std::uint32_t> parse_hex_pattern(std::string_view digits) {
         const int digit = hex_digit_value(c);
         if (digit < 0) return std::nullopt;
         value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu) return std::nullopt;
+        if (value > 0xFFFFFFFFU) return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
 }
@@ -62,7 +62,7 @@ std::optional<std::int32_t> parse_year_entry(std::string_view entry) {
         const auto pattern = parse_hex_pattern(entry.substr(1));
         if (!pattern) return std::nullopt;
         // Unsigned negation wraps, so -$80000000 stays -2147483648.
-        const std::uint32_t bits = negative ? 0u - *pattern : *pattern;
+        const std::uint32_t bits = negative ? 0U - *pattern : *pattern;
         return static_cast<std::int32_t>(bits);
     }
 

@@ -61,7 +61,7 @@ extern "C" void on_continue(int /*signal*/) {
 extern "C" void on_fatal(int signal_number) {
     if (raw_mode_active != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &original_settings);
     raw_mode_active = 0;
-    ::raise(signal_number);
+    if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
 }
 
 // Installs the handler unless the signal was ignored when the program started
@@ -190,7 +190,7 @@ void PosixConsole::output_failed(int error) {
     if (error == EPIPE) {
         // The reader has gone (almanac | head): end as quietly as SIGPIPE does.
         set_default_action(SIGPIPE);
-        ::raise(SIGPIPE);
+        static_cast<void>(::raise(SIGPIPE));  // ends the program unless SIGPIPE is blocked
         throw ProgramExit{128 + SIGPIPE};
     }
     // Standard output is what failed, so the report goes to standard error.
@@ -373,7 +373,7 @@ void PosixConsole::suspend() {
     flush();
     leave_raw_mode();
     set_default_action(SIGTSTP);
-    ::raise(SIGTSTP);
+    static_cast<void>(::raise(SIGTSTP));  // stops here until SIGCONT
     catch_signal(SIGTSTP, on_suspend);
     resume_pending = 0;
     enter_raw_mode(raw_);
