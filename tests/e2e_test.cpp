@@ -132,16 +132,8 @@ TEST(StreamMode, ClosedPipeEndsQuietly) {
         int out[2], err[2];
         ASSERT_EQ(::pipe(out), 0);
         ASSERT_EQ(::pipe(err), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
-            ::dup2(::fileno(input), 0);
-            ::dup2(out[1], 1);
-            ::dup2(err[1], 2);
-            for (const int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-            ::execl(ALMANAC_BINARY, ALMANAC_BINARY, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        const pid_t child = testing_support::start_program(
+            {::fileno(input), out[1], err[1]}, {out[0], out[1], err[0], err[1]}, ignored);
         ::close(out[1]);
         ::close(err[1]);
         char first[16];
@@ -158,6 +150,13 @@ TEST(StreamMode, ClosedPipeEndsQuietly) {
 }
 
 // ----- Terminal mode -------------------------------------------------------
+
+// Enters the year at the prompt and waits for the repeat question.
+bool list_year(TerminalRun& run, const std::string& year) {
+    if (!run.wait_for(on_terminal(PROMPT))) return false;
+    run.type(year + "\r");
+    return run.wait_for(on_terminal(QUESTION));
+}
 
 TEST(TerminalMode, EchoAndEraseAtThePrompt) {
     TerminalRun run;
@@ -176,15 +175,12 @@ TEST(TerminalMode, EchoAndEraseAtThePrompt) {
 
 TEST(TerminalMode, YesBringsThePromptAloneAndAnArrowKeyEnds) {
     TerminalRun run;
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("2000\r");
-    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION)));
+    ASSERT_TRUE(list_year(run, "2000"));
     const std::size_t before = run.screen().size();
     run.type("y");
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     EXPECT_EQ(run.screen().substr(before), on_terminal(PROMPT));
-    run.type("1999\r");
-    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION)));
+    ASSERT_TRUE(list_year(run, "1999"));
     run.type("\x1b[A");
     EXPECT_EQ(exit_code(run.wait_exit()), 0);
     EXPECT_TRUE(run.screen().ends_with(on_terminal(QUESTION)));
@@ -194,9 +190,7 @@ TEST(TerminalMode, YesBringsThePromptAloneAndAnArrowKeyEnds) {
 
 TEST(TerminalMode, LoneEscapeEnds) {
     TerminalRun run;
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("2000\r");
-    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION)));
+    ASSERT_TRUE(list_year(run, "2000"));
     run.type("\x1b");
     EXPECT_EQ(exit_code(run.wait_exit()), 0);
     EXPECT_EQ(run.unread_input(), 0);

@@ -18,6 +18,7 @@
 
 #include "console/dialogue.hpp"
 #include "fake_console.hpp"
+#include "process.hpp"
 
 namespace almanac {
 namespace {
@@ -69,14 +70,8 @@ Outcome run_program(const InputSource& next_piece, const ExpectedOutput& expecte
     int in[2], out[2];
     EXPECT_EQ(::pipe(in), 0);
     EXPECT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-        ::execl(ALMANAC_BINARY, ALMANAC_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t child =
+        testing_support::start_program({in[0], out[1], -1}, {in[0], in[1], out[0], out[1]});
     ::close(in[0]);
     ::close(out[1]);
     ::signal(SIGPIPE, SIG_IGN);

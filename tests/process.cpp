@@ -29,23 +29,28 @@ void check(bool ok, const char* what) {
 
 }  // namespace
 
-StreamRun run_with_input(const std::string& input, const char* output_path) {
-    int in[2], out[2], err[2];
-    check(::pipe(in) == 0 && ::pipe(out) == 0 && ::pipe(err) == 0, "pipe");
+pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
+                    bool ignore_sigpipe) {
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) {
-        ::dup2(in[0], 0);
-        if (output_path != nullptr) {
-            const int fd = ::open(output_path, O_WRONLY);
-            ::dup2(fd, 1);
-        } else {
-            ::dup2(out[1], 1);
+        ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        for (int fd = 0; fd < 3; ++fd) {
+            if (standard[fd] >= 0) ::dup2(standard[fd], fd);
         }
-        ::dup2(err[1], 2);
-        for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        for (const int fd : close_in_child) ::close(fd);
         exec_program();
     }
+    return child;
+}
+
+StreamRun run_with_input(const std::string& input, const char* output_path) {
+    int in[2], out[2], err[2];
+    check(::pipe(in) == 0 && ::pipe(out) == 0 && ::pipe(err) == 0, "pipe");
+    const int output = output_path != nullptr ? ::open(output_path, O_WRONLY) : out[1];
+    const pid_t child =
+        start_program({in[0], output, err[1]}, {in[0], in[1], out[0], out[1], err[0], err[1]});
+    if (output != out[1]) ::close(output);
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);

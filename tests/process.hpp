@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 
 namespace almanac::testing_support {
@@ -15,6 +16,11 @@ struct StreamRun {
     std::string output;
     std::string errors;
 };
+
+// Starts the program with the three descriptors as its standard input, output
+// and error (-1 leaves one as it is), closing close_in_child in the child.
+pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
+                    bool ignore_sigpipe = false);
 
 // Runs the program with the input on a pipe; standard output goes to a pipe,
 // or to the file at output_path when one is given.

@@ -126,8 +126,14 @@ def parse_listing(text):
     return events
 
 
+def calendar_years(first_year, last_year):
+    """The years of the range; year 0, which the program accepts but which is
+    no year of the calendar (1 BC is followed by AD 1), is left out."""
+    return [year for year in range(first_year, last_year + 1) if year != 0]
+
+
 def run_almanac(program, first_year, last_year):
-    years = "y".join(f"{year}\n" for year in range(first_year, last_year + 1)) + "n"
+    years = "y".join(f"{year}\n" for year in calendar_years(first_year, last_year)) + "n"
     result = subprocess.run([program], input=years.encode(), stdout=subprocess.PIPE, check=True)
     return result.stdout.decode()
 
@@ -210,7 +216,7 @@ def century_of(year):
 def summary_rows(pairs, missed, first_year, last_year):
     rows = []
     for century in range(century_of(first_year), last_year + 1, 100):
-        span = (max(century, first_year), min(century + 99, last_year))
+        span = (max(century, first_year, 1 if century == 0 else century), min(century + 99, last_year))
         inside = [p for p in pairs if span[0] <= p.listed.year <= span[1]]
         if not inside:
             continue
@@ -247,6 +253,7 @@ def draw(pairs, path, first_year, last_year):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    import matplotlib.ticker
 
     colours = dict(zip(KINDS, ("#1f77b4", "#7f7f7f", "#2ca02c", "#d62728", "#ff7f0e", "#9467bd")))
     figure, (days, minutes) = plt.subplots(2, 1, figsize=(10, 7.5), sharex=True,
@@ -266,6 +273,11 @@ def draw(pairs, path, first_year, last_year):
     days.set_yticks(sorted({p.day_offset() for p in pairs}))
     days.grid(axis="y", alpha=0.3)
     days.legend(loc="upper center", ncol=3, markerscale=5, fontsize=8, framealpha=0.9)
+    # Symmetric log scale: errors of minutes near the present and of days
+    # before Christ both stay readable.
+    minutes.set_yscale("symlog", linthresh=30)
+    minutes.set_yticks([-30, 0, 30, 100, 300, 1000, 3000])
+    minutes.get_yaxis().set_major_formatter(matplotlib.ticker.ScalarFormatter())
     minutes.set_ylabel("listed time minus true time (minutes)")
     minutes.set_xlabel("year (negative: before Christ, -1 is 1 BC)")
     minutes.axhline(0, color="black", linewidth=0.5)
