@@ -133,7 +133,15 @@ PosixConsole::PosixConsole() {
                 ::tcgetattr(STDIN_FILENO, &original_settings) == 0;
     open_wake_pipe();
     catch_signal(SIGINT, on_break);
-    if (!terminal_) return;
+    if (!terminal_) {
+        // Output to a terminal that echoes control characters itself: it has
+        // shown the "^C" already when the interrupt key was typed there.
+        termios output_settings{};
+        terminal_shows_break_ = ::tcgetattr(STDOUT_FILENO, &output_settings) == 0 &&
+                                (output_settings.c_lflag & ECHO) != 0 &&
+                                (output_settings.c_lflag & ECHOCTL) != 0;
+        return;
+    }
 
     raw_ = raw_settings(original_settings);
     erase_char_ = original_settings.c_cc[VERASE];
@@ -236,8 +244,10 @@ bool PosixConsole::read_more(int timeout_ms) {
             drain_wake_pipe();
             continue;
         }
-        const ssize_t got = ::read(STDIN_FILENO, input_.data() + input_end_,
-                                   input_.size() - input_end_);
+        // A terminal is read a byte at a time, so that keys typed beyond the
+        // last one the program takes are left for the shell.
+        const std::size_t room = terminal_ ? 1 : input_.size() - input_end_;
+        const ssize_t got = ::read(STDIN_FILENO, input_.data() + input_end_, room);
         if (got > 0) {
             input_end_ += static_cast<std::size_t>(got);
             return true;
@@ -360,7 +370,7 @@ void PosixConsole::handle_break() {
     input_begin_ = input_end_ = 0;
     line_pending_ = false;
     pending_scan_.reset();
-    write("^C");
+    if (!terminal_shows_break_) write("^C");
     write_line_break();
     flush();
     throw ProgramExit{BREAK_STATUS};

@@ -56,6 +56,7 @@ private:
     void suspend();
 
     bool terminal_ = false;
+    bool terminal_shows_break_ = false;  // stream mode: the terminal echoes "^C" itself
     termios raw_{};
     std::uint8_t erase_char_ = 0;
 

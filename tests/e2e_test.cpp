@@ -220,6 +220,24 @@ TEST(TerminalMode, BreakWritesCaretCAndExits255) {
     EXPECT_TRUE(same_settings(run.settings(), run.original()));
 }
 
+TEST(TerminalMode, KeysTypedPastTheAnswerAreLeftForTheShell) {
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("2000\rnls\r");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    EXPECT_EQ(run.unread_input(), 3);
+}
+
+// Input from a pipe, output to a terminal that echoes "^C" itself when the
+// interrupt key is typed: the program adds only the line break.
+TEST(StreamMode, BreakOnAnEchoingTerminalShowsOneCaretC) {
+    TerminalRun run(true);
+    ASSERT_TRUE(run.wait_for(on_terminal(STARTUP + PROMPT)));
+    run.type("\x03");
+    EXPECT_EQ(exit_code(run.wait_exit()), 255);
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "^C\r\n");
+}
+
 TEST(TerminalMode, InvalidEntryRestoresTheTerminal) {
     TerminalRun run;
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));

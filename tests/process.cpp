@@ -95,19 +95,27 @@ StreamRun run_with_input(const std::string& input, const char* output_path) {
     return run;
 }
 
-TerminalRun::TerminalRun() {
+TerminalRun::TerminalRun(bool input_on_pipe) {
     winsize size{24, 80, 0, 0};
     check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
     check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
+    int input[2] = {-1, -1};
+    if (input_on_pipe) check(::pipe(input) == 0, "pipe");
     child_ = ::fork();
     check(child_ >= 0, "fork");
     if (child_ == 0) {
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
         for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
-        ::close(master_);
-        ::close(slave_);
+        if (input_on_pipe) ::dup2(input[0], 0);
+        for (const int fd : {master_, slave_, input[0], input[1]}) {
+            if (fd >= 0) ::close(fd);
+        }
         exec_program();
+    }
+    if (input_on_pipe) {
+        ::close(input[0]);
+        input_pipe_ = input[1];
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -119,6 +127,7 @@ TerminalRun::~TerminalRun() {
     }
     ::close(master_);
     ::close(slave_);
+    if (input_pipe_ >= 0) ::close(input_pipe_);
 }
 
 void TerminalRun::type(const std::string& keys) {

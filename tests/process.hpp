@@ -29,7 +29,9 @@ StreamRun run_with_input(const std::string& input, const char* output_path = nul
 // The program on a pseudo-terminal that the test holds both ends of.
 class TerminalRun {
 public:
-    TerminalRun();
+    // With input_on_pipe, standard input is a pipe the test holds open and
+    // only the output goes to the terminal (stream mode).
+    explicit TerminalRun(bool input_on_pipe = false);
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
@@ -52,6 +54,7 @@ private:
 
     int master_ = -1;
     int slave_ = -1;
+    int input_pipe_ = -1;
     pid_t child_ = -1;
     termios original_{};
     std::string screen_;
