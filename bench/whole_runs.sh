@@ -35,13 +35,20 @@ median_ms() {
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
-floor=$(median_ms 2000 "/bin/true < $work/one-year")
-one=$(median_ms 2000 "$program < $work/one-year > /dev/null")
+# The floor and the one-year run take turns over five rounds, so that a
+# change in the machine's speed meets both; the ratio is the median round's.
+rounds=()
+for round in 1 2 3 4 5; do
+    floor=$(median_ms 500 "/bin/true < $work/one-year")
+    one=$(median_ms 500 "$program < $work/one-year > /dev/null")
+    rounds+=("$(awk -v a="$one" -v b="$floor" 'BEGIN { printf "%.3f %.3f %.3f", a / b, b, a }')")
+done
+read -r ratio floor one < <(printf '%s\n' "${rounds[@]}" | sort -n | sed -n 3p)
 many=$(median_ms 20 "$program < $work/ten-thousand-years > /dev/null")
 
 printf 'process floor (/bin/true)      median %8.3f ms\n' "$floor"
 printf 'one year (2000)                median %8.3f ms   ratio to floor %.2f (goal 1.2 or less)\n' \
-    "$one" "$(awk -v a="$one" -v b="$floor" 'BEGIN { print a / b }')"
+    "$one" "$ratio"
 printf 'ten thousand years (-4999..5000) median %6.1f ms   (goal under 200 ms)\n' "$many"
 if [ -x /usr/bin/time ]; then
     printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 4096 KB)\n' \

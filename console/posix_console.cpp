@@ -103,8 +103,11 @@ void drain_wake_pipe() {
 // Terminal modes. Changes take effect at once (TCSANOW): TCSAFLUSH would throw
 // away type-ahead. Leaving is safe to do twice.
 
+// The flag goes up first: a signal that comes between the two then restores
+// settings that are still the original ones, which does no harm.
 void enter_raw_mode(const termios& raw) {
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) raw_mode_active = 1;
+    raw_mode_active = 1;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) raw_mode_active = 0;
 }
 
 void leave_raw_mode() {
@@ -145,7 +148,9 @@ PosixConsole::PosixConsole() {
 
     raw_ = raw_settings(original_settings);
     erase_char_ = original_settings.c_cc[VERASE];
-    for (const int fatal : {SIGTERM, SIGHUP, SIGQUIT}) catch_signal(fatal, on_fatal, static_cast<int>(SA_RESETHAND));
+    for (const int fatal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        catch_signal(fatal, on_fatal, static_cast<int>(SA_RESETHAND));
+    }
     catch_signal(SIGTSTP, on_suspend);
     catch_signal(SIGCONT, on_continue);
     enter_raw_mode(raw_);
