@@ -148,6 +148,7 @@ PosixConsole::PosixConsole() {
 
     raw_ = raw_settings(original_settings);
     erase_char_ = original_settings.c_cc[VERASE];
+    kill_char_ = original_settings.c_cc[VKILL];
     for (const int fatal : {SIGTERM, SIGHUP, SIGQUIT}) {
         catch_signal(fatal, on_fatal, static_cast<int>(SA_RESETHAND));
     }
@@ -286,8 +287,9 @@ std::optional<DecodedKey> PosixConsole::next_key() {
     }
 }
 
-// Terminal mode: one line typed with echo and erase, ended by Enter. It never
-// reaches the last column, so erasing never has to cross a line.
+// Terminal mode: one line typed with echo and erase, ended by Enter; the
+// terminal's kill character (Ctrl-U) erases the whole line. It never reaches
+// the last column, so erasing never has to cross a line.
 bool PosixConsole::edit_line() {
     const auto limit = static_cast<std::size_t>(SCREEN_WIDTH - 1 - column());
     line_length_ = 0;
@@ -307,8 +309,10 @@ bool PosixConsole::edit_line() {
             line_pending_ = true;
             return true;
         }
-        if (code == DELETE_KEY || code == BACKSPACE_KEY || (erase_char_ != 0 && code == erase_char_)) {
-            if (line_length_ > 0) {
+        const bool kills_line = kill_char_ != 0 && code == kill_char_;
+        if (kills_line || code == DELETE_KEY || code == BACKSPACE_KEY ||
+            (erase_char_ != 0 && code == erase_char_)) {
+            for (std::size_t erased = 0; line_length_ > 0 && (kills_line || erased == 0); ++erased) {
                 --line_length_;
                 write("\b \b");
             }

@@ -59,6 +59,7 @@ private:
     bool terminal_shows_break_ = false;  // stream mode: the terminal echoes "^C" itself
     termios raw_{};
     std::uint8_t erase_char_ = 0;
+    std::uint8_t kill_char_ = 0;
 
     std::array<std::uint8_t, 65536> input_{};
     std::size_t input_begin_ = 0;

@@ -163,11 +163,19 @@ TEST(TerminalMode, EchoAndEraseAtThePrompt) {
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     run.type("20x\x7f");
     ASSERT_TRUE(run.wait_for("20x\b \b"));
-    run.type("0q\b0\r");
+    run.type("0q\b0");
+    ASSERT_TRUE(run.wait_for("0q\b \b0"));
+    std::string erase_eight;
+    for (int i = 0; i < 8; ++i) erase_eight += "\b \b";
+    run.type("1999\x15");  // the kill character erases the whole line, "20001999"
+    ASSERT_TRUE(run.wait_for("1999" + erase_eight));
+    run.type("2000\r");
     ASSERT_TRUE(run.wait_for(on_terminal(QUESTION)));
     run.type("n");
     EXPECT_EQ(exit_code(run.wait_exit()), 0);
-    const std::string expected = on_terminal(STARTUP + PROMPT) + "20x\b \b0q\b \b0\r\n" +
+    const std::string typed = "20x\b \b0q\b \b0";
+    const std::string killed = "1999" + erase_eight;
+    const std::string expected = on_terminal(STARTUP + PROMPT) + typed + killed + "2000\r\n" +
                                  on_terminal(golden("2000.txt").substr(STARTUP.size() + PROMPT.size()));
     EXPECT_EQ(run.screen(), expected);  // the answer key is not echoed
     EXPECT_TRUE(same_settings(run.settings(), run.original()));
