@@ -84,12 +84,16 @@ void set_default_action(int signal_number) {
     ::sigaction(signal_number, &action, nullptr);
 }
 
+// The pipe's ends are kept above the standard descriptors: were one of those
+// closed at start, the pipe would otherwise take its place.
 void open_wake_pipe() {
-    if (::pipe(wake_pipe) != 0) return;
-    for (const int fd : wake_pipe) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        ::fcntl(fd, F_SETFL, flags | static_cast<int>(O_NONBLOCK));
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) return;
+    for (int i = 0; i < 2; ++i) {
+        wake_pipe[i] = ::fcntl(ends[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(ends[i]);
+        const int flags = ::fcntl(wake_pipe[i], F_GETFL);
+        ::fcntl(wake_pipe[i], F_SETFL, flags | static_cast<int>(O_NONBLOCK));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -118,6 +119,14 @@ TEST(StreamMode, FailedOutputIsError101OnStandardError) {
     const auto run = run_with_input("2000\nn", "/dev/full");
     EXPECT_EQ(exit_code(run.status), 101);
     EXPECT_TRUE(is_error_report(run.errors, 101)) << run.errors;
+}
+
+// A standard stream closed at start is an end of input, or a failed output;
+// nothing else takes its place.
+TEST(StreamMode, ClosedStandardStreams) {
+    const std::string program = ALMANAC_BINARY;
+    EXPECT_EQ(exit_code(std::system(("exec " + program + " <&- >/dev/null").c_str())), 0);
+    EXPECT_EQ(exit_code(std::system(("printf '2000\\nn' | " + program + " >&- 2>/dev/null").c_str())), 101);
 }
 
 // The reader of the output goes away early (almanac | head -1): the program
