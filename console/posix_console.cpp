@@ -14,6 +14,7 @@ namespace almanac {
 namespace {
 
 constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
+constexpr int INPUT_ERROR = 100;
 constexpr int OUTPUT_ERROR = 101;
 constexpr int BREAK_STATUS = 255;
 constexpr int ESCAPE_TIMEOUT_MS = 50;  // a lone Esc is one with nothing after it for this long
@@ -246,10 +247,7 @@ bool PosixConsole::read_more(int timeout_ms) {
         const int ready = ::poll(fds, count, timeout_ms);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) return false;
-        if (ready < 0) {
-            end_of_input_ = true;
-            break;
-        }
+        if (ready < 0) input_failed(__LINE__);
         if (count == 2 && (fds[1].revents & POLLIN) != 0) {
             drain_wake_pipe();
             continue;
@@ -262,10 +260,20 @@ bool PosixConsole::read_more(int timeout_ms) {
             input_end_ += static_cast<std::size_t>(got);
             return true;
         }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        end_of_input_ = true;  // end of file, hang-up or a read error
+        if (got == 0) {
+            end_of_input_ = true;  // end of file, or a terminal hung up
+        } else if (errno != EINTR && errno != EAGAIN) {
+            input_failed(__LINE__);
+        }
     }
     return false;
+}
+
+// Standard input cannot be read (a directory, a closed descriptor, a device
+// error): reported as a run-time error, not taken for the end of input.
+void PosixConsole::input_failed(int line) {
+    report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, static_cast<std::uint16_t>(line)});
+    throw ProgramExit{INPUT_ERROR};
 }
 
 std::optional<std::uint8_t> PosixConsole::next_byte() {

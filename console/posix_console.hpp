@@ -46,6 +46,7 @@ private:
 
     // Input.
     bool read_more(int timeout_ms);
+    [[noreturn]] void input_failed(int line);
     std::optional<std::uint8_t> next_byte();
     std::optional<DecodedKey> next_key();
     bool edit_line();

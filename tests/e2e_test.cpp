@@ -121,11 +121,28 @@ TEST(StreamMode, FailedOutputIsError101OnStandardError) {
     EXPECT_TRUE(is_error_report(run.errors, 101)) << run.errors;
 }
 
-// A standard stream closed at start is an end of input, or a failed output;
+// Input that cannot be read is run-time error 100, reported on standard
+// output; a standard stream closed at start is a failed read or write, and
 // nothing else takes its place.
-TEST(StreamMode, ClosedStandardStreams) {
+TEST(StreamMode, UnreadableInputIsError100) {
     const std::string program = ALMANAC_BINARY;
-    EXPECT_EQ(exit_code(std::system(("exec " + program + " <&- >/dev/null").c_str())), 0);
+    for (const std::string input : {" < /", " <&-"}) {
+        SCOPED_TRACE(input);
+        std::FILE* out = ::popen((program + input).c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
+            text.append(buffer, got);
+        }
+        EXPECT_EQ(exit_code(::pclose(out)), 100);
+        ASSERT_TRUE(text.starts_with(STARTUP + PROMPT));
+        EXPECT_TRUE(is_error_report(text.substr(STARTUP.size() + PROMPT.size()), 100)) << text;
+    }
+}
+
+TEST(StreamMode, ClosedOutputIsError101) {
+    const std::string program = ALMANAC_BINARY;
     EXPECT_EQ(exit_code(std::system(("printf '2000\\nn' | " + program + " >&- 2>/dev/null").c_str())), 101);
 }
 
