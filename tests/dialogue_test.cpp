@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/dialogue.hpp"
+#include "error_report.hpp"
 #include "fake_console.hpp"
 
 namespace almanac {
@@ -142,17 +143,7 @@ TEST(Dialogue, InvalidEntryStopsWithError106BeforeAnyDate) {
     FakeConsole console("12x\nn");
     EXPECT_EQ(run_dialogue(console), 106);
     EXPECT_EQ(console.screen, STARTUP + PROMPT);
-    EXPECT_EQ(console.error_report.substr(0, 21), "Runtime error 106 at ");
-    EXPECT_EQ(console.error_report.size(), 32u);
-    EXPECT_EQ(console.error_report.substr(30), ".\n");
-    for (std::size_t i = 21; i < 30; ++i) {
-        const char c = console.error_report[i];
-        if (i == 25) {
-            EXPECT_EQ(c, ':');
-        } else {
-            EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << console.error_report;
-        }
-    }
+    EXPECT_TRUE(testing_support::is_error_report(console.error_report, 106)) << console.error_report;
 }
 
 TEST(Dialogue, EndOfInputEndsQuietly) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "error_report.hpp"
 #include "process.hpp"
 
 namespace almanac {
@@ -27,20 +28,6 @@ const std::string STARTUP =
     "There may be a deviation of one day in the data, Jerusalem solar time\n";
 const std::string PROMPT = "Enter year (Enter 1 before Christ as -1, etc)\n";
 const std::string QUESTION = "Do you want to enter another year (Y/N)?\n";
-
-// Whether the text is exactly "Runtime error NNN at XXXX:XXXX." and a line break.
-bool is_error_report(const std::string& text, int number) {
-    const std::string head = "Runtime error " + std::to_string(number) + " at ";
-    if (text.size() != head.size() + 11 || !text.starts_with(head) || !text.ends_with(".\n")) {
-        return false;
-    }
-    for (std::size_t i = head.size(); i < head.size() + 9; ++i) {
-        const char c = text[i];
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-        if (i == head.size() + 4 ? c != ':' : !hex) return false;
-    }
-    return true;
-}
 
 std::string golden(const std::string& name) {
     std::ifstream file(std::string(ALMANAC_GOLDEN_DIR) + "/" + name);
@@ -79,7 +66,7 @@ TEST(StreamMode, InvalidEntryIsError106WithNothingWalked) {
         const auto run = run_with_input(input);
         EXPECT_EQ(exit_code(run.status), 106);
         ASSERT_EQ(run.output.substr(0, STARTUP.size() + PROMPT.size()), STARTUP + PROMPT);
-        EXPECT_TRUE(is_error_report(run.output.substr(STARTUP.size() + PROMPT.size()), 106))
+        EXPECT_TRUE(testing_support::is_error_report(run.output.substr(STARTUP.size() + PROMPT.size()), 106))
             << run.output;
     }
 }
@@ -118,7 +105,7 @@ TEST(StreamMode, ExtremeYearsRunToTheQuestion) {
 TEST(StreamMode, FailedOutputIsError101OnStandardError) {
     const auto run = run_with_input("2000\nn", "/dev/full");
     EXPECT_EQ(exit_code(run.status), 101);
-    EXPECT_TRUE(is_error_report(run.errors, 101)) << run.errors;
+    EXPECT_TRUE(testing_support::is_error_report(run.errors, 101)) << run.errors;
 }
 
 // Input that cannot be read is run-time error 100, reported on standard
@@ -137,7 +124,7 @@ TEST(StreamMode, UnreadableInputIsError100) {
         }
         EXPECT_EQ(exit_code(::pclose(out)), 100);
         ASSERT_TRUE(text.starts_with(STARTUP + PROMPT));
-        EXPECT_TRUE(is_error_report(text.substr(STARTUP.size() + PROMPT.size()), 100)) << text;
+        EXPECT_TRUE(testing_support::is_error_report(text.substr(STARTUP.size() + PROMPT.size()), 100)) << text;
     }
 }
 
