@@ -83,12 +83,6 @@ inline std::optional<EventTime> seasonal_time(double phase, const SeasonLengths&
 
 }  // namespace detail
 
-// The same for the date of that day number.
-inline std::optional<EventTime> seasonal_event_on(EventKind kind, DayNumber day,
-                                                  const SeasonLengths& lengths) {
-    return detail::seasonal_time(detail::seasonal_phase(kind, day, lengths), lengths);
-}
-
 // The four seasonal tests of one day, in SEASONAL_EVENTS order. The four
 // phases are formed before any is tested, so that their divisions overlap;
 // the walk runs this for every day.

@@ -18,18 +18,19 @@ struct Listing {
     EventTime time;  // seasonal events only
 };
 
-// Every event of the year in the order the walk reports them.
+// Every event of the year in the order the walk reports them, found by the
+// same calls as the walk makes.
 std::vector<Listing> events_of(std::int32_t year) {
     std::vector<Listing> listings;
     const SeasonalYear season = seasonal_year(year);
     for_each_date(year, [&](const CalendarDate& date) {
+        const DayNumber day = day_number(date);
         for (const EventKind kind : LUNAR_EVENTS) {
-            if (test_lunar_event(kind, date)) listings.push_back({kind, date, {}});
+            if (lunar_event_on(kind, day)) listings.push_back({kind, date, {}});
         }
-        for (const EventKind kind : SEASONAL_EVENTS) {
-            if (const auto time = test_seasonal_event(kind, date, season.of(kind))) {
-                listings.push_back({kind, date, *time});
-            }
+        const auto times = seasonal_events_on(day, season);
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (times[i]) listings.push_back({SEASONAL_EVENTS[i], date, *times[i]});
         }
     });
     return listings;
