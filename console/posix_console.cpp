@@ -322,9 +322,11 @@ bool PosixConsole::edit_line() {
             return true;
         }
         const bool kills_line = kill_char_ != 0 && code == kill_char_;
-        if (kills_line || code == DELETE_KEY || code == BACKSPACE_KEY ||
-            (erase_char_ != 0 && code == erase_char_)) {
-            for (std::size_t erased = 0; line_length_ > 0 && (kills_line || erased == 0); ++erased) {
+        const bool erases_one =
+            code == DELETE_KEY || code == BACKSPACE_KEY || (erase_char_ != 0 && code == erase_char_);
+        if (kills_line || erases_one) {
+            const std::size_t keep = kills_line || line_length_ == 0 ? 0 : line_length_ - 1;
+            while (line_length_ > keep) {
                 --line_length_;
                 write("\b \b");
             }
