@@ -304,10 +304,9 @@ def main(argv=None):
 
     listed = parse_listing(run_almanac(args.almanac, args.first, args.last))
     truth = true_events(args.first, args.last)
-    # Only true events inside the years asked for can be missed.
-    inside = {k: [t for t in v if args.first <= true_year(t) <= args.last] for k, v in truth.items()}
-    pairs, _ = pair_events(listed, truth)
-    _, missed = pair_events(listed, inside)
+    # True events a little outside the years pair with listings at the ends;
+    # the rows count a missed event only in the years asked for.
+    pairs, missed = pair_events(listed, truth)
     print(format_table(summary_rows(pairs, missed, args.first, args.last)))
     if not args.no_plot:
         Path(args.plot).parent.mkdir(parents=True, exist_ok=True)
