@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "console/console.hpp"
-#include "console/dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 namespace {
 

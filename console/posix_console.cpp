@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 namespace almanac {
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "console/cells.hpp"
+#include "dialogue/cells.hpp"
 #include "fake_console.hpp"
 
 namespace almanac {

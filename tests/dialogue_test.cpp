@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "console/dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 #include "error_report.hpp"
 #include "fake_console.hpp"
 

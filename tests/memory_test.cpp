@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "console/dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 #include "fake_console.hpp"
 #include "process.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 #include "../fake_console.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "console/cells.hpp"
+#include "dialogue/cells.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "console/dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 #include <array>
 
-#include "console/cells.hpp"
+#include "dialogue/cells.hpp"
 #include "console/console.hpp"
 #include "cycles/lunar.hpp"
 
