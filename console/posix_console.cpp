@@ -418,15 +418,4 @@ void PosixConsole::suspend() {
     }
 }
 
-int run_program() {
-    PosixConsole console;
-    try {
-        const int status = run_dialogue(console);
-        console.finish();
-        return status;
-    } catch (const ProgramExit& exit) {
-        return exit.status;
-    }
-}
-
 }  // namespace almanac

@@ -81,7 +81,4 @@ private:
     std::optional<std::uint8_t> pending_scan_;
 };
 
-// Runs the dialogue on the process's console; returns the exit status.
-int run_program();
-
 }  // namespace almanac

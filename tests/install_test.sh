@@ -1,26 +1,62 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks the tree: the program
-# runs from there, and its manual page renders without a warning.
+# Installs the build into a scratch root and checks what lands there: the
+# program runs from it, and the manual page renders without a warning.
+#   install_test.sh tree BUILD_DIR      cmake --install into a prefix
+#   install_test.sh package BUILD_DIR [lint]
+#                                       the Debian package CPack makes,
+#                                       unpacked with dpkg-deb -x; with lint,
+#                                       lintian must find no error or warning
 set -euo pipefail
-build_dir=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+mode=$1
+build_dir=$(realpath "$2")
+lint=${3:-}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-test -x "$prefix/bin/almanac"
-test -f "$prefix/share/man/man1/almanac.1"
-printf '2000\nn' | "$prefix/bin/almanac" | grep -q '^vernal equinox   20  3 2000   9:48'
+case $mode in
+    tree)
+        root=$scratch/prefix
+        cmake --install "$build_dir" --prefix "$root" >/dev/null
+        ;;
+    package)
+        command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed"; exit 77; }
+        (cd "$scratch" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >/dev/null)
+        deb=$(echo "$scratch"/out/almanac_*_*.deb)
+        test -f "$deb"
+        dpkg-deb -x "$deb" "$scratch/root"
+        root=$scratch/root/usr
+        dpkg-deb -f "$deb" Package Version Section Description | grep -q '^Version: 1\.0\.0$'
+        dpkg-deb -f "$deb" Description | sed -n 2p | grep -q '^ Asked for a year'
+        grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+            "$root/share/doc/almanac/copyright"
+        zcat "$root/share/doc/almanac/changelog.gz" | head -1 | grep -q '^almanac (1\.0\.0) '
+        if [ "$lint" = lint ] && command -v lintian >/dev/null; then
+            findings=$(lintian --fail-on none "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
+            if [ -n "$findings" ]; then
+                echo "lintian:"
+                echo "$findings"
+                exit 1
+            fi
+        fi
+        ;;
+    *) echo "unknown mode $mode"; exit 2 ;;
+esac
+
+test -x "$root/bin/almanac"
+printf '2000\nn' | "$root/bin/almanac" | grep -q '^vernal equinox   20  3 2000   9:48'
+page=$root/share/man/man1/almanac.1.gz
+test -f "$page"
 
 if command -v man >/dev/null; then
-    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/almanac.1" 2>&1 >/dev/null)
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     if [ -n "$warnings" ]; then
         echo "the manual page renders with warnings:"
         echo "$warnings"
         exit 1
     fi
-    MANWIDTH=80 man -l "$prefix/share/man/man1/almanac.1" | grep -q 'EXIT STATUS'
+    MANWIDTH=80 man -l "$page" | grep -q 'EXIT STATUS'
 else
     echo "man is not installed: the page was not rendered"
     exit 77
 fi
-echo "install tree: ok"
+echo "$mode: ok"
