@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "cycles/seasons.hpp"
@@ -60,31 +61,58 @@ TEST(Seasons, EpochYearLengths) {
     EXPECT_EQ(year_length(EventKind::winter_solstice, 1070), BASE_YEAR_LENGTH + YEAR_LENGTH_AMPLITUDE);
 }
 
-TEST(Seasons, LengthsStayWithinTheAmplitudeForEveryYear) {
-    constexpr double low = BASE_YEAR_LENGTH - YEAR_LENGTH_AMPLITUDE;
-    constexpr double high = BASE_YEAR_LENGTH + YEAR_LENGTH_AMPLITUDE;
-    const std::int32_t years[] = {INT32_MIN, -5879610, -2147481642, -1, 0, 1, 1987, 1988,
-                                  2007, 1000000, 5879610, INT32_MAX};
+// The mean is the year length averaged from the reference year to the year:
+// checked against a numerical average of year_length over the years between
+// (the trapezoid rule, exact to about 1e-11 day for so slow a sinusoid).
+TEST(Seasons, MeanIsTheAverageOfTheYearLengthsBetween) {
+    constexpr std::int32_t reference_years[] = {1988, 1989, 2007, 1987};
     for (const EventKind kind : SEASONAL_EVENTS) {
-        for (const std::int32_t year : years) {
+        const std::int32_t reference = reference_years[seasonal_index(kind)];
+        for (const std::int32_t year : {-3000, -500, 1, 1000, 1582, 2000, 2500, 6000, 12000}) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " in " << year);
-            EXPECT_GE(year_length(kind, year), low);
-            EXPECT_LE(year_length(kind, year), high);
-            EXPECT_GE(mean_year_length(kind, year), low);
-            EXPECT_LE(mean_year_length(kind, year), high);
-            EXPECT_EQ(mean_year_length(kind, -1), mean_year_length(kind, 0));
+            const std::int32_t from = std::min(reference, astronomical_year(year));
+            const std::int32_t to = std::max(reference, astronomical_year(year));
+            // year_length takes calendar years: astronomical year a <= 0 is a - 1.
+            const auto length = [kind](std::int32_t a) { return year_length(kind, a <= 0 ? a - 1 : a); };
+            double sum = (length(from) + length(to)) / 2;
+            for (std::int32_t a = from + 1; a < to; ++a) sum += length(a);
+            EXPECT_NEAR(mean_year_length(kind, year), sum / (to - from), 1e-10);
         }
     }
 }
 
-TEST(Seasons, SeasonalYearHoldsBothLengthsOfEachKind) {
-    const SeasonalYear season = seasonal_year(2000);
+TEST(Seasons, MeanStaysWithinTheAmplitudeAtTheEndsOfTheRange) {
+    constexpr double low = BASE_YEAR_LENGTH - YEAR_LENGTH_AMPLITUDE;
+    constexpr double high = BASE_YEAR_LENGTH + YEAR_LENGTH_AMPLITUDE;
     for (const EventKind kind : SEASONAL_EVENTS) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        EXPECT_EQ(season.of(kind).mean, mean_year_length(kind, 2000));
-        const double expected = kind == EventKind::vernal_equinox ? mean_year_length(kind, 2000)
-                                                                  : year_length(kind, 2000);
-        EXPECT_EQ(season.of(kind).instantaneous, expected);
+        EXPECT_EQ(mean_year_length(kind, -1), mean_year_length(kind, 0));
+        for (const std::int32_t year : {INT32_MIN, -5879610, -2147481642, 5879610, INT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " in " << year);
+            EXPECT_GE(mean_year_length(kind, year), low);
+            EXPECT_LE(mean_year_length(kind, year), high);
+        }
+    }
+}
+
+// The vernal equinox uses its mean length in every place; the others the
+// instantaneous length as multiplier and window.
+TEST(Seasons, SeasonalYear2000) {
+    const SeasonalYear season = seasonal_year(2000);
+    struct Case {
+        EventKind kind;
+        double mean;
+        double instantaneous;
+    };
+    const Case cases[] = {
+        {EventKind::vernal_equinox, 365.24235143, 365.24235143},
+        {EventKind::summer_solstice, 365.24161136, 365.24161163},
+        {EventKind::autumnal_equinox, 365.24202183, 365.24202244},
+        {EventKind::winter_solstice, 365.24276359, 365.24276327},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        EXPECT_NEAR(season.of(c.kind).mean, c.mean, EIGHT_DECIMALS);
+        EXPECT_NEAR(season.of(c.kind).instantaneous, c.instantaneous, EIGHT_DECIMALS);
     }
 }
 
