@@ -135,6 +135,42 @@ constexpr std::int64_t days_between(const CalendarDate& first, const CalendarDat
     return day_number(first) - day_number(second);
 }
 
+// Returns the ordinal-th existing date of the year, counted from 0 on 1
+// January; ordinal runs from 0 to the count of the year's dates less one.
+constexpr CalendarDate date_in_year(std::int32_t year, std::int64_t ordinal) {
+    constexpr std::int32_t gap_length = 10;  // 5 to 14 October 1582
+    for (std::int32_t month = 1; month <= 12; ++month) {
+        const bool has_gap = year == FIRST_GREGORIAN_YEAR && month == 10;
+        const std::int32_t existing = days_in_month(month, year) - (has_gap ? gap_length : 0);
+        if (ordinal < existing) {
+            auto day = static_cast<std::int32_t>(ordinal) + 1;
+            if (has_gap && day > 4) day += gap_length;
+            return {day, month, year};
+        }
+        ordinal -= existing;
+    }
+    assert(false && "ordinal past the end of the year");
+    return {31, 12, year};
+}
+
+// The dates of one year that carry one day number: one, except in year 0,
+// whose 29 February and 1 March share the number 59 (year 0 takes year 1's
+// numbers, and year 1 has no 29 February).
+struct DatesNumbered {
+    std::array<CalendarDate, 2> dates;
+    std::size_t count;
+};
+
+// Returns the dates of the year whose day number is day, for a day from the
+// year's first day number to its last.
+constexpr DatesNumbered dates_numbered(std::int32_t year, DayNumber day) {
+    constexpr DayNumber shared_in_year_0 = 59;
+    const DayNumber ordinal = day - day_number({1, 1, year});
+    if (year != 0 || ordinal < shared_in_year_0) return {{date_in_year(year, ordinal)}, 1};
+    if (ordinal > shared_in_year_0) return {{date_in_year(year, ordinal + 1)}, 1};
+    return {{CalendarDate{29, 2, 0}, CalendarDate{1, 3, 0}}, 2};
+}
+
 static_assert(day_number({1, 1, 1}) == 0);
 static_assert(day_number({31, 12, -1}) == -1);
 static_assert(day_number({1, 1, -1}) == -366);
@@ -144,5 +180,9 @@ static_assert(day_number({1, 1, 2000}) == 730121);
 static_assert(day_number({1, 1, -5879610}) == -2147483456);
 static_assert(day_number({31, 12, 5879610}) == 2147483456);
 static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
+static_assert(date_in_year(1582, 276) == CalendarDate{4, 10, 1582});
+static_assert(date_in_year(1582, 277) == CalendarDate{15, 10, 1582});
+static_assert(date_in_year(2000, 365) == CalendarDate{31, 12, 2000});
+static_assert(dates_numbered(0, 59).count == 2 && dates_numbered(0, 60).dates[0] == CalendarDate{2, 3, 0});
 
 }  // namespace almanac

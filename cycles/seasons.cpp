@@ -58,8 +58,7 @@ SeasonalYear seasonal_year(std::int32_t year) {
 
 std::optional<EventTime> test_seasonal_event(EventKind kind, const CalendarDate& date,
                                              const SeasonLengths& lengths) {
-    return detail::seasonal_time(detail::seasonal_phase(kind, day_number(date), lengths), lengths);
+    return seasonal_event_on(kind, day_number(date), lengths);
 }
-
 
 }  // namespace almanac

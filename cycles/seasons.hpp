@@ -83,20 +83,11 @@ inline std::optional<EventTime> seasonal_time(double phase, const SeasonLengths&
 
 }  // namespace detail
 
-// The four seasonal tests of one day, in SEASONAL_EVENTS order. The four
-// phases are formed before any is tested, so that their divisions overlap;
-// the walk runs this for every day.
-inline std::array<std::optional<EventTime>, 4> seasonal_events_on(DayNumber day,
-                                                                  const SeasonalYear& season) {
-    std::array<double, 4> phases{};
-    for (std::size_t i = 0; i < phases.size(); ++i) {
-        phases[i] = detail::seasonal_phase(SEASONAL_EVENTS[i], day, season.lengths[i]);
-    }
-    std::array<std::optional<EventTime>, 4> times{};
-    for (std::size_t i = 0; i < phases.size(); ++i) {
-        times[i] = detail::seasonal_time(phases[i], season.lengths[i]);
-    }
-    return times;
+// Returns the local time of the seasonal event (kind) when it falls on the
+// day, whose year's lengths are given; nothing otherwise.
+inline std::optional<EventTime> seasonal_event_on(EventKind kind, DayNumber day,
+                                                  const SeasonLengths& lengths) {
+    return detail::seasonal_time(detail::seasonal_phase(kind, day, lengths), lengths);
 }
 
 }  // namespace almanac

@@ -4,7 +4,7 @@
 
 #include "dialogue/cells.hpp"
 #include "console/console.hpp"
-#include "cycles/lunar.hpp"
+#include "cycles/year_events.hpp"
 
 namespace almanac {
 namespace {
@@ -112,23 +112,25 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
     return static_cast<std::int16_t>(EXTENDED_KEY_BASE + *scan);
 }
 
-void report_day(Console& console, const CalendarDate& date, const SeasonalYear& season) {
-    // Every test measures from its reference date to this one day.
-    const DayNumber day = day_number(date);
-    for (const EventKind kind : LUNAR_EVENTS) {
-        if (lunar_event_on(kind, day)) write_lunar_cell(console, kind, date);
-    }
-    const auto times = seasonal_events_on(day, season);
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        if (const auto& time = times[i]) {
-            write_seasonal_cell(console, SEASONAL_EVENTS[i], date, time->hours, time->minutes);
+void report_year(Console& console, std::int32_t year) {
+    const YearEvents found = find_year_events(year);
+    const std::span<const FoundEvent> events = found.events();
+    // Year 0 gives two dates one day number: each lists that day's events.
+    for (std::size_t begin = 0, end = 0; begin < events.size(); begin = end) {
+        const DayNumber day = events[begin].day;
+        while (end < events.size() && events[end].day == day) ++end;
+        const DatesNumbered dates = dates_numbered(year, day);
+        for (std::size_t d = 0; d < dates.count; ++d) {
+            for (const FoundEvent& event : events.subspan(begin, end - begin)) {
+                if (is_lunar(event.kind)) {
+                    write_lunar_cell(console, event.kind, dates.dates[d]);
+                } else {
+                    write_seasonal_cell(console, event.kind, dates.dates[d], event.time.hours,
+                                        event.time.minutes);
+                }
+            }
         }
     }
-}
-
-void report_year(Console& console, std::int32_t year) {
-    const SeasonalYear season = seasonal_year(year);
-    for_each_date(year, [&](const CalendarDate& date) { report_day(console, date, season); });
 }
 
 int run_dialogue(Console& console) {

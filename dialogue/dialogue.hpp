@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "calendar/calendar.hpp"
-#include "cycles/seasons.hpp"
 
 namespace almanac {
 
@@ -44,10 +43,8 @@ YearEntry read_year(Console& console);
 // key, both of whose codes are consumed. Nothing at the end of input.
 std::optional<std::int16_t> read_answer_key(Console& console);
 
-// Runs the six event tests for the date and writes a cell for each event found.
-void report_day(Console& console, const CalendarDate& date, const SeasonalYear& season);
-
-// Writes the walk's report of the year: the cells of every existing date.
+// Writes the report of the year: a cell for each of its events, the dates
+// in calendar order and the events of one date in EventKind order.
 void report_year(Console& console, std::int32_t year);
 
 // Runs the whole dialogue; returns the exit status (0 after a normal end or

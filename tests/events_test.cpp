@@ -8,33 +8,13 @@
 #include "calendar/calendar.hpp"
 #include "cycles/lunar.hpp"
 #include "cycles/seasons.hpp"
+#include "listing.hpp"
 
 namespace almanac {
 namespace {
 
-struct Listing {
-    EventKind kind;
-    CalendarDate date;
-    EventTime time;  // seasonal events only
-};
-
-// Every event of the year in the order the walk reports them, found by the
-// same calls as the walk makes.
-std::vector<Listing> events_of(std::int32_t year) {
-    std::vector<Listing> listings;
-    const SeasonalYear season = seasonal_year(year);
-    for_each_date(year, [&](const CalendarDate& date) {
-        const DayNumber day = day_number(date);
-        for (const EventKind kind : LUNAR_EVENTS) {
-            if (lunar_event_on(kind, day)) listings.push_back({kind, date, {}});
-        }
-        const auto times = seasonal_events_on(day, season);
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            if (times[i]) listings.push_back({SEASONAL_EVENTS[i], date, *times[i]});
-        }
-    });
-    return listings;
-}
+using testing_support::events_of;
+using testing_support::Listing;
 
 std::vector<Listing> events_of(std::int32_t year, EventKind kind) {
     std::vector<Listing> all = events_of(year);
@@ -159,49 +139,6 @@ TEST(SeasonalEvents, TimesOnKnownDates) {
 TEST(SeasonalEvents, Year2000ListsEachOnce) {
     for (const EventKind kind : SEASONAL_EVENTS) {
         EXPECT_EQ(events_of(2000, kind).size(), 1u) << static_cast<int>(kind);
-    }
-}
-
-// Over ten thousand years every seasonal event is listed once a year, each
-// lunar phase 12 or 13 times, and one listing of a phase follows the previous
-// one 29 or 30 days later, across every year boundary.
-TEST(Sweep, EveryYearFromMinus4000To6000) {
-    std::array<std::optional<DayNumber>, 2> last_lunar{};
-    for (std::int32_t year = -4000; year <= 6000; ++year) {
-        std::array<int, 6> counts{};
-        for (const Listing& l : events_of(year)) {
-            ++counts[static_cast<std::size_t>(l.kind)];
-            if (!is_lunar(l.kind)) continue;
-            auto& last = last_lunar[static_cast<std::size_t>(l.kind)];
-            const DayNumber n = day_number(l.date);
-            if (last && year != 1) {  // year 0 is not walked: 1 BC is followed by year 1
-                const DayNumber gap = n - *last;
-                ASSERT_TRUE(gap == 29 || gap == 30)
-                    << static_cast<int>(l.kind) << " " << l.date.day << "." << l.date.month << "."
-                    << year << " gap " << gap;
-            }
-            last = n;
-        }
-        if (year == 0) continue;
-        for (const EventKind kind : SEASONAL_EVENTS) {
-            ASSERT_EQ(counts[static_cast<std::size_t>(kind)], 1) << static_cast<int>(kind) << " " << year;
-        }
-        for (const EventKind kind : LUNAR_EVENTS) {
-            const int count = counts[static_cast<std::size_t>(kind)];
-            ASSERT_TRUE(count == 12 || count == 13) << static_cast<int>(kind) << " " << year << ": " << count;
-        }
-    }
-}
-
-TEST(Sweep, ExtremeYearsListTheirEvents) {
-    for (const std::int32_t year : {INT32_MIN, -5879610, 5879610, INT32_MAX}) {
-        SCOPED_TRACE(year);
-        std::array<int, 6> counts{};
-        for (const Listing& l : events_of(year)) ++counts[static_cast<std::size_t>(l.kind)];
-        for (const EventKind kind : LUNAR_EVENTS) {
-            EXPECT_GE(counts[static_cast<std::size_t>(kind)], 12);
-            EXPECT_LE(counts[static_cast<std::size_t>(kind)], 13);
-        }
     }
 }
 

@@ -1,0 +1,192 @@
+#include "cycles/year_events.hpp"
+
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "cycles/lunar.hpp"
+#include "cycles/seasons.hpp"
+
+namespace almanac {
+namespace {
+
+// Division rounded toward minus infinity, for a positive divisor; C++
+// division truncates toward zero, which for a negative dividend is one more.
+constexpr std::int64_t floor_div(std::int64_t dividend, std::int64_t divisor) {
+    const std::int64_t quotient = dividend / divisor;
+    return dividend % divisor < 0 ? quotient - 1 : quotient;
+}
+
+static_assert(floor_div(7, 2) == 3 && floor_div(-7, 2) == -4 && floor_div(-6, 2) == -3);
+
+// Returns the year whose last midnight begins the year: the one before, but
+// 1 BC (-1) before both year 1 and the phantom year 0; none before the
+// smallest year.
+std::optional<std::int32_t> preceding_year(std::int32_t year) {
+    if (year == INT32_MIN) return std::nullopt;
+    if (year == 0 || year == 1) return -1;
+    return year - 1;
+}
+
+class Collector {
+public:
+    explicit Collector(YearEvents& out) : out_(out) {}
+
+    void add(const FoundEvent& event) {
+        assert(out_.count < out_.found.size());
+        if (out_.count < out_.found.size()) out_.found[out_.count++] = event;
+    }
+
+private:
+    YearEvents& out_;
+};
+
+// ---------------------------------------------------------------------------
+// Lunar events: the test is exact in integers, so every lunation is accepted
+// on exactly one day, and the day its instant predicts or a neighbour is it.
+
+void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, Collector& out) {
+    using detail::LUNAR_UNITS_PER_DAY;
+    using detail::SYNODIC_MONTH_UNITS;
+    const detail::LunarReference ref = detail::lunar_reference(kind);
+    // Lunation k lies ref.offset_units + k * SYNODIC_MONTH_UNITS after the
+    // reference date's noon, in units of 1e-5 day.
+    const auto cycle_before = [&](DayNumber day) {
+        return floor_div((day - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units,
+                         SYNODIC_MONTH_UNITS);
+    };
+    const std::int64_t last_cycle = cycle_before(last + 1) + 1;
+    for (std::int64_t cycle = cycle_before(first - 1); cycle <= last_cycle; ++cycle) {
+        const std::int64_t instant = ref.offset_units + cycle * SYNODIC_MONTH_UNITS;
+        const DayNumber predicted =
+            ref.day + floor_div(instant + LUNAR_UNITS_PER_DAY / 2, LUNAR_UNITS_PER_DAY);
+        for (DayNumber day = predicted - 1; day <= predicted + 1; ++day) {
+            if (day >= first && day <= last && lunar_event_on(kind, day)) {
+                out.add({kind, day, {}});
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Seasonal events.
+
+struct Placement {
+    DayNumber day;
+    EventTime time;
+    DayNumber predicted;  // the day the instant falls on; the test tries it and both neighbours
+    bool mended;          // the test accepted the cycle on two days, or on none
+};
+
+// The per-day test's own rule for an event at a midnight: the day that
+// begins then when its noon lies at or after the reference event, else the
+// day that ends then.
+bool takes_later_day(const detail::SeasonReference& ref, DayNumber later) {
+    return static_cast<double>(later - ref.day) - ref.offset >= 0;
+}
+
+// Returns the one day the seasonal event of the cycle is listed on, under
+// one year's lengths.
+Placement place_seasonal_event(EventKind kind, std::int64_t cycle, const SeasonLengths& lengths) {
+    const detail::SeasonReference& ref = detail::season_reference(kind);
+    // Days from the reference date's noon to the cycle's instant.
+    const double instant = ref.offset + static_cast<double>(cycle) * lengths.mean;
+    const DayNumber predicted = ref.day + static_cast<DayNumber>(std::round(instant));
+
+    std::optional<Placement> earliest;
+    std::optional<Placement> latest;
+    for (DayNumber day = predicted - 1; day <= predicted + 1; ++day) {
+        if (const auto time = seasonal_event_on(kind, day, lengths)) {
+            const Placement accepted{day, *time, predicted, false};
+            if (!earliest) earliest = accepted;
+            latest = accepted;
+        }
+    }
+    if (earliest && earliest->day == latest->day) return *earliest;
+    if (earliest) {
+        Placement kept = takes_later_day(ref, latest->day) ? *latest : *earliest;
+        kept.mended = true;
+        return kept;
+    }
+    // Accepted on neither day around the midnight nearest the instant.
+    const DayNumber later = ref.day + static_cast<DayNumber>(std::floor(instant)) + 1;
+    if (takes_later_day(ref, later)) return {later, {0, 0}, predicted, true};
+    return {later - 1, {24, 0}, predicted, true};
+}
+
+// Adds the events of one seasonal kind that the year lists.
+void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, DayNumber last,
+                          const SeasonalYear& season, std::optional<SeasonalYear>& ending_year,
+                          Collector& out, int& mended) {
+    const detail::SeasonReference& ref = detail::season_reference(kind);
+    const SeasonLengths& lengths = season.of(kind);
+    const auto cycle_at = [&](DayNumber day) {
+        return (static_cast<double>(day - ref.day) - ref.offset) / lengths.mean;
+    };
+    const auto first_cycle = static_cast<std::int64_t>(std::floor(cycle_at(first - 2)));
+    const auto last_cycle = static_cast<std::int64_t>(std::ceil(cycle_at(last + 2)));
+    const std::optional<std::int32_t> before = preceding_year(year);
+
+    for (std::int64_t cycle = first_cycle; cycle <= last_cycle; ++cycle) {
+        const Placement placed = place_seasonal_event(kind, cycle, lengths);
+        if (placed.mended && placed.predicted + 1 >= first && placed.predicted - 1 <= last) {
+            ++mended;
+        }
+        if (placed.day < first - 1 || placed.day > last) continue;
+        if (placed.day > first || !before) {
+            if (placed.day >= first) out.add({kind, placed.day, placed.time});
+            continue;
+        }
+        // At the year's first midnight the ending year's lengths decide.
+        if (!ending_year) ending_year = seasonal_year(*before);
+        const Placement ending = place_seasonal_event(kind, cycle, ending_year->of(kind));
+        if (ending.day < first) {
+            if (placed.day == first) ++mended;
+            continue;
+        }
+        if (placed.day == first) {
+            out.add({kind, first, placed.time});
+        } else {
+            out.add({kind, first, ending.time});
+            ++mended;
+        }
+    }
+}
+
+bool listed_before(const FoundEvent& a, const FoundEvent& b) {
+    return a.day != b.day ? a.day < b.day : a.kind < b.kind;
+}
+
+// Insertion sort: a year has a few dozen events, most already in order.
+void sort_events(YearEvents& events) {
+    for (std::size_t i = 1; i < events.count; ++i) {
+        const FoundEvent moving = events.found[i];
+        std::size_t j = i;
+        for (; j > 0 && listed_before(moving, events.found[j - 1]); --j) {
+            events.found[j] = events.found[j - 1];
+        }
+        events.found[j] = moving;
+    }
+}
+
+}  // namespace
+
+YearEvents find_year_events(std::int32_t year) {
+    YearEvents events{};
+    Collector out(events);
+    const DayNumber first = day_number({1, 1, year});
+    const DayNumber last = day_number({31, 12, year});
+    for (const EventKind kind : LUNAR_EVENTS) find_lunar_events(kind, first, last, out);
+
+    const SeasonalYear season = seasonal_year(year);
+    std::optional<SeasonalYear> ending_year;
+    for (const EventKind kind : SEASONAL_EVENTS) {
+        find_seasonal_events(kind, year, first, last, season, ending_year, out, events.mended);
+    }
+    sort_events(events);
+    return events;
+}
+
+}  // namespace almanac

@@ -1,0 +1,62 @@
+// Every event of one year, found cycle by cycle instead of by testing each of
+// its days.
+//
+// For each kind, only the cycles whose event can fall in the year are looked
+// at: the day each cycle predicts and its two neighbours are put to the same
+// per-day test a day-by-day walk would use, so the two agree on every day
+// the test places one event on exactly one day. Where it does not, a
+// seasonal event is still listed once:
+//
+// - Within a year: the three kinds whose window is the instantaneous length
+//   L but whose cycle is the mean length M can accept one cycle on two
+//   neighbouring days, or on neither, when its instant lies within about
+//   |M - L| / L day of a midnight (far out, the rounding of the phase adds
+//   exact half-day ties). Of two such days the later is kept when its noon
+//   lies at or after the reference event, else the earlier one: the rule of
+//   the per-day test itself for an event at a midnight. Where neither day
+//   accepts, the event goes on the day that rule picks, at 0:00 (the later
+//   day) or 24:00 (the earlier one).
+// - At the midnight where a year begins, the ending year's lengths decide
+//   on which side of it an event lies, so that two years never both list
+//   it nor both leave it out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "calendar/calendar.hpp"
+#include "cycles/events.hpp"
+#include "cycles/phase.hpp"
+
+namespace almanac {
+
+struct FoundEvent {
+    EventKind kind;
+    DayNumber day;
+    EventTime time;  // seasonal events only
+};
+
+// Thirteen of each lunar phase fit in a year, and two of a seasonal kind
+// (one just after 1 January and the next just before 31 December of a leap
+// year).
+inline constexpr std::size_t MAX_EVENTS_PER_YEAR = 2 * 13 + 4 * 2;
+
+struct YearEvents {
+    std::array<FoundEvent, MAX_EVENTS_PER_YEAR> found;
+    std::size_t count;
+    // How many seasonal events were placed by the rules above rather than by
+    // the per-day test alone: where it is 0, a walk over the year's days
+    // lists exactly these events.
+    int mended;
+
+    std::span<const FoundEvent> events() const { return {found.data(), count}; }
+};
+
+// Returns the events of the year by day number, in calendar order and,
+// within a day, in EventKind order. Defined for every 32-bit year; year 0
+// has year 1's day numbers.
+YearEvents find_year_events(std::int32_t year);
+
+}  // namespace almanac
