@@ -1,11 +1,12 @@
-// One listed year's whole walk: the six tests of every date and the cells of
-// the events found, written to an in-memory screen.
+// One listed year: its events found, and its whole report with every cell
+// formatted and written to an in-memory screen.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
 
 #include "console/console.hpp"
+#include "cycles/year_events.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {
@@ -22,23 +23,44 @@ public:
 
 private:
     void put(std::string_view text) override {
-        for (const char c : text) screen_[written++ % screen_.size()] = c;
+        if (used_ + text.size() > screen_.size()) used_ = 0;
+        std::memcpy(screen_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+        written += text.size();
     }
 
     std::array<char, 80 * 25> screen_{};
+    std::size_t used_ = 0;
 };
 
-void listed_year(benchmark::State& state) {
+void events_of_year(benchmark::State& state) {
+    const auto year = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        const almanac::YearEvents events = almanac::find_year_events(year);
+        benchmark::DoNotOptimize(events.count);
+    }
+}
+
+void report_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
     MemoryScreen screen;
     for (auto _ : state) {
         almanac::report_year(screen, year);
         benchmark::DoNotOptimize(screen.written);
     }
-    state.counters["bytes/year"] =
-        benchmark::Counter(static_cast<double>(screen.written) / static_cast<double>(state.iterations()));
+    state.counters["bytes/year"] = benchmark::Counter(
+        static_cast<double>(screen.written) / static_cast<double>(state.iterations()));
 }
 
-BENCHMARK(listed_year)->Arg(2000)->Arg(1582)->Arg(-500)->Arg(2147483647)->Arg(-2147483648LL);
+// The years of the reform, of the reference events, before Christ, and both
+// ends of the 32-bit range.
+void years(benchmark::internal::Benchmark* benchmark) {
+    for (const std::int64_t year : {2000LL, 1582LL, -500LL, 2147483647LL, -2147483648LL}) {
+        benchmark->Arg(year);
+    }
+}
+
+BENCHMARK(events_of_year)->Apply(years);
+BENCHMARK(report_of_year)->Apply(years);
 
 }  // namespace

@@ -135,24 +135,6 @@ constexpr std::int64_t days_between(const CalendarDate& first, const CalendarDat
     return day_number(first) - day_number(second);
 }
 
-// Returns the ordinal-th existing date of the year, counted from 0 on 1
-// January; ordinal runs from 0 to the count of the year's dates less one.
-constexpr CalendarDate date_in_year(std::int32_t year, std::int64_t ordinal) {
-    constexpr std::int32_t gap_length = 10;  // 5 to 14 October 1582
-    for (std::int32_t month = 1; month <= 12; ++month) {
-        const bool has_gap = year == FIRST_GREGORIAN_YEAR && month == 10;
-        const std::int32_t existing = days_in_month(month, year) - (has_gap ? gap_length : 0);
-        if (ordinal < existing) {
-            auto day = static_cast<std::int32_t>(ordinal) + 1;
-            if (has_gap && day > 4) day += gap_length;
-            return {day, month, year};
-        }
-        ordinal -= existing;
-    }
-    assert(false && "ordinal past the end of the year");
-    return {31, 12, year};
-}
-
 // The dates of one year that carry one day number: one, except in year 0,
 // whose 29 February and 1 March share the number 59 (year 0 takes year 1's
 // numbers, and year 1 has no 29 February).
@@ -161,15 +143,53 @@ struct DatesNumbered {
     std::size_t count;
 };
 
-// Returns the dates of the year whose day number is day, for a day from the
-// year's first day number to its last.
-constexpr DatesNumbered dates_numbered(std::int32_t year, DayNumber day) {
-    constexpr DayNumber shared_in_year_0 = 59;
-    const DayNumber ordinal = day - day_number({1, 1, year});
-    if (year != 0 || ordinal < shared_in_year_0) return {{date_in_year(year, ordinal)}, 1};
-    if (ordinal > shared_in_year_0) return {{date_in_year(year, ordinal + 1)}, 1};
-    return {{CalendarDate{29, 2, 0}, CalendarDate{1, 3, 0}}, 2};
-}
+// The existing dates of one year, for turning its day numbers into dates.
+class YearDates {
+public:
+    constexpr explicit YearDates(std::int32_t year) : year_(year), first_(day_number({1, 1, year})) {
+        std::int32_t start = 0;
+        for (std::int32_t month = 1; month <= 12; ++month) {
+            month_starts_[static_cast<std::size_t>(month - 1)] = start;
+            start += days_in_month(month, year) - (has_gap(month) ? GAP_LENGTH : 0);
+        }
+        month_starts_[12] = start;
+    }
+
+    // Returns the dates whose day number is day, for a day from the year's
+    // first day number to its last.
+    constexpr DatesNumbered dates_numbered(DayNumber day) const {
+        constexpr DayNumber shared_in_year_0 = 59;
+        const DayNumber ordinal = day - first_;
+        if (year_ != 0 || ordinal < shared_in_year_0) return {{date_at(ordinal)}, 1};
+        if (ordinal > shared_in_year_0) return {{date_at(ordinal + 1)}, 1};
+        return {{CalendarDate{29, 2, 0}, CalendarDate{1, 3, 0}}, 2};
+    }
+
+    // Returns the ordinal-th existing date of the year, counted from 0 on 1
+    // January.
+    constexpr CalendarDate date_at(DayNumber ordinal) const {
+        assert(ordinal >= 0 && ordinal < month_starts_[12]);
+        // No month is longer than 31 days, so this month is at most the
+        // date's; the next step or two find it.
+        auto month = static_cast<std::size_t>(ordinal / 31);
+        while (month < 11 && month_starts_[month + 1] <= ordinal) ++month;
+        auto day = static_cast<std::int32_t>(ordinal - month_starts_[month]) + 1;
+        const auto month_number = static_cast<std::int32_t>(month) + 1;
+        if (has_gap(month_number) && day > 4) day += GAP_LENGTH;
+        return {day, month_number, year_};
+    }
+
+private:
+    static constexpr std::int32_t GAP_LENGTH = 10;  // 5 to 14 October 1582
+
+    constexpr bool has_gap(std::int32_t month) const {
+        return year_ == FIRST_GREGORIAN_YEAR && month == 10;
+    }
+
+    std::int32_t year_;
+    DayNumber first_;
+    std::array<std::int32_t, 13> month_starts_{};  // ordinals of each 1st, and the count
+};
 
 static_assert(day_number({1, 1, 1}) == 0);
 static_assert(day_number({31, 12, -1}) == -1);
@@ -180,9 +200,10 @@ static_assert(day_number({1, 1, 2000}) == 730121);
 static_assert(day_number({1, 1, -5879610}) == -2147483456);
 static_assert(day_number({31, 12, 5879610}) == 2147483456);
 static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
-static_assert(date_in_year(1582, 276) == CalendarDate{4, 10, 1582});
-static_assert(date_in_year(1582, 277) == CalendarDate{15, 10, 1582});
-static_assert(date_in_year(2000, 365) == CalendarDate{31, 12, 2000});
-static_assert(dates_numbered(0, 59).count == 2 && dates_numbered(0, 60).dates[0] == CalendarDate{2, 3, 0});
+static_assert(YearDates(1582).date_at(276) == CalendarDate{4, 10, 1582});
+static_assert(YearDates(1582).date_at(277) == CalendarDate{15, 10, 1582});
+static_assert(YearDates(2000).date_at(365) == CalendarDate{31, 12, 2000});
+static_assert(YearDates(0).dates_numbered(59).count == 2);
+static_assert(YearDates(0).dates_numbered(60).dates[0] == CalendarDate{2, 3, 0});
 
 }  // namespace almanac

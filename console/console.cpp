@@ -1,26 +1,39 @@
 #include "console/console.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace almanac {
 
 void Console::write(std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            column_ = 0;
-        } else if (c == '\b') {
-            if (column_ > 0) --column_;
-        } else if (++column_ == SCREEN_WIDTH) {
-            put(text.substr(start, i + 1 - start));
-            put("\n");
-            column_ = 0;
-            start = i + 1;
-        }
+    while (true) {
+        const std::size_t run = std::min({text.find('\n'), text.find('\b'), text.size()});
+        put_run(text.substr(0, run));
+        if (run == text.size()) break;
+        put(text.substr(run, 1));
+        // A line feed returns to the first column, a backspace steps back.
+        column_ = text[run] == '\n' ? 0 : std::max(column_ - 1, 0);
+        text.remove_prefix(run + 1);
     }
-    if (start < text.size()) put(text.substr(start));
     after_write();
+}
+
+void Console::write_plain(std::string_view text) {
+    put_run(text);
+    after_write();
+}
+
+void Console::put_run(std::string_view text) {
+    auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
+    while (text.size() >= room) {
+        put(text.substr(0, room));
+        put("\n");
+        text.remove_prefix(room);
+        column_ = 0;
+        room = SCREEN_WIDTH;
+    }
+    if (!text.empty()) put(text);
+    column_ += static_cast<int>(text.size());
 }
 
 namespace {

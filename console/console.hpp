@@ -43,8 +43,11 @@ public:
     Console& operator=(const Console&) = delete;
     virtual ~Console() = default;
 
-    // Writes the text at the cursor as one write. "\n" is the line break.
+    // Writes the text at the cursor as one write. "\n" is the line break,
+    // "\b" steps back one column.
     void write(std::string_view text);
+    // The same for a text with neither, such as a report cell.
+    void write_plain(std::string_view text);
     void write_line_break() { write("\n"); }
 
     // Returns the next character of keyboard line entry, "\n" at each line
@@ -76,6 +79,10 @@ protected:
     void cursor_at_line_start() { column_ = 0; }
 
 private:
+    // Puts a text with no line break and no backspace, breaking the line
+    // after the last column.
+    void put_run(std::string_view text);
+
     int column_ = 0;
 };
 

@@ -167,8 +167,8 @@ PosixConsole::~PosixConsole() { leave_raw_mode(); }
 void PosixConsole::finish() { flush(); }
 
 // ---------------------------------------------------------------------------
-// Output. Terminal mode shows each write at once; stream mode buffers and
-// flushes before every read and at the end.
+// Output. Terminal mode shows each write at once; stream mode writes when
+// its buffer is full, when a read must wait for input, and at the end.
 
 void PosixConsole::put(std::string_view text) {
     while (!text.empty()) {
@@ -241,6 +241,9 @@ bool PosixConsole::read_more(int timeout_ms) {
         input_begin_ = 0;
     }
     while (!end_of_input_) {
+        // Stream output waits in its buffer until the program must wait for
+        // input: whoever feeds the input may be waiting for this output.
+        if (!terminal_) flush();
         service_signals();
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
@@ -340,7 +343,6 @@ bool PosixConsole::edit_line() {
 
 std::optional<char> PosixConsole::read_entry_char() {
     if (!terminal_) {
-        flush();
         const auto byte = next_byte();
         if (!byte) return std::nullopt;
         return static_cast<char>(*byte);
@@ -366,7 +368,6 @@ std::optional<std::uint8_t> PosixConsole::read_key() {
         pending_scan_.reset();
         return scan_code;
     }
-    flush();
     if (!terminal_) return next_byte();
     const auto key = next_key();
     if (!key) return std::nullopt;

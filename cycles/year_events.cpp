@@ -29,24 +29,27 @@ std::optional<std::int32_t> preceding_year(std::int32_t year) {
     return year - 1;
 }
 
-class Collector {
+// The events of one kind, in the order they are found: by day.
+class KindEvents {
 public:
-    explicit Collector(YearEvents& out) : out_(out) {}
+    static constexpr std::size_t CAPACITY = 13;
 
     void add(const FoundEvent& event) {
-        assert(out_.count < out_.found.size());
-        if (out_.count < out_.found.size()) out_.found[out_.count++] = event;
+        assert(count_ < CAPACITY);
+        if (count_ < CAPACITY) found_[count_++] = event;
     }
+    std::span<const FoundEvent> events() const { return {found_.data(), count_}; }
 
 private:
-    YearEvents& out_;
+    std::array<FoundEvent, CAPACITY> found_;  // only the first count_ are read
+    std::size_t count_ = 0;
 };
 
 // ---------------------------------------------------------------------------
 // Lunar events: the test is exact in integers, so every lunation is accepted
 // on exactly one day, and the day its instant predicts or a neighbour is it.
 
-void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, Collector& out) {
+void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, KindEvents& out) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
@@ -61,7 +64,9 @@ void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, Collecto
         const std::int64_t instant = ref.offset_units + cycle * SYNODIC_MONTH_UNITS;
         const DayNumber predicted =
             ref.day + floor_div(instant + LUNAR_UNITS_PER_DAY / 2, LUNAR_UNITS_PER_DAY);
-        for (DayNumber day = predicted - 1; day <= predicted + 1; ++day) {
+        // The predicted day is the one but for an instant at a midnight,
+        // which the earlier day takes before the reference event.
+        for (const DayNumber day : {predicted, predicted - 1, predicted + 1}) {
             if (day >= first && day <= last && lunar_event_on(kind, day)) {
                 out.add({kind, day, {}});
                 break;
@@ -87,13 +92,22 @@ bool takes_later_day(const detail::SeasonReference& ref, DayNumber later) {
     return static_cast<double>(later - ref.day) - ref.offset >= 0;
 }
 
+// Days from the reference date's noon to the instant of the cycle's event.
+double instant_of(const detail::SeasonReference& ref, std::int64_t cycle, const SeasonLengths& lengths) {
+    return ref.offset + static_cast<double>(cycle) * lengths.mean;
+}
+
+// The day whose noon lies nearest the instant.
+DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
+    return ref.day + static_cast<DayNumber>(std::round(instant));
+}
+
 // Returns the one day the seasonal event of the cycle is listed on, under
 // one year's lengths.
 Placement place_seasonal_event(EventKind kind, std::int64_t cycle, const SeasonLengths& lengths) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
-    // Days from the reference date's noon to the cycle's instant.
-    const double instant = ref.offset + static_cast<double>(cycle) * lengths.mean;
-    const DayNumber predicted = ref.day + static_cast<DayNumber>(std::round(instant));
+    const double instant = instant_of(ref, cycle, lengths);
+    const DayNumber predicted = predicted_day(ref, instant);
 
     std::optional<Placement> earliest;
     std::optional<Placement> latest;
@@ -119,7 +133,7 @@ Placement place_seasonal_event(EventKind kind, std::int64_t cycle, const SeasonL
 // Adds the events of one seasonal kind that the year lists.
 void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, DayNumber last,
                           const SeasonalYear& season, std::optional<SeasonalYear>& ending_year,
-                          Collector& out, int& mended) {
+                          KindEvents& out, int& mended) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
     const SeasonLengths& lengths = season.of(kind);
     const auto cycle_at = [&](DayNumber day) {
@@ -130,6 +144,9 @@ void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, Da
     const std::optional<std::int32_t> before = preceding_year(year);
 
     for (std::int64_t cycle = first_cycle; cycle <= last_cycle; ++cycle) {
+        // Placed at most a day from its prediction, so only these can count.
+        const DayNumber predicted = predicted_day(ref, instant_of(ref, cycle, lengths));
+        if (predicted < first - 2 || predicted > last + 1) continue;
         const Placement placed = place_seasonal_event(kind, cycle, lengths);
         if (placed.mended && placed.predicted + 1 >= first && placed.predicted - 1 <= last) {
             ++mended;
@@ -155,37 +172,44 @@ void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, Da
     }
 }
 
-bool listed_before(const FoundEvent& a, const FoundEvent& b) {
-    return a.day != b.day ? a.day < b.day : a.kind < b.kind;
-}
-
-// Insertion sort: a year has a few dozen events, most already in order.
-void sort_events(YearEvents& events) {
-    for (std::size_t i = 1; i < events.count; ++i) {
-        const FoundEvent moving = events.found[i];
-        std::size_t j = i;
-        for (; j > 0 && listed_before(moving, events.found[j - 1]); --j) {
-            events.found[j] = events.found[j - 1];
+// Merges the kinds' lists, each in day order, into calendar order and,
+// within a day, EventKind order.
+void merge_by_day(const std::array<KindEvents, 6>& kinds, YearEvents& out) {
+    std::array<std::span<const FoundEvent>, 6> rest{};
+    for (std::size_t k = 0; k < kinds.size(); ++k) rest[k] = kinds[k].events();
+    while (true) {
+        std::span<const FoundEvent>* next = nullptr;
+        for (auto& events : rest) {
+            if (!events.empty() && (next == nullptr || events.front().day < next->front().day)) {
+                next = &events;
+            }
         }
-        events.found[j] = moving;
+        if (next == nullptr) return;
+        assert(out.count < out.found.size());
+        if (out.count < out.found.size()) out.found[out.count++] = next->front();
+        *next = next->subspan(1);
     }
 }
 
 }  // namespace
 
 YearEvents find_year_events(std::int32_t year) {
-    YearEvents events{};
-    Collector out(events);
+    YearEvents events;  // only the first count are read
+    events.count = 0;
+    events.mended = 0;
+    std::array<KindEvents, 6> kinds;
+    const auto of = [&](EventKind kind) -> KindEvents& { return kinds[static_cast<std::size_t>(kind)]; };
+
     const DayNumber first = day_number({1, 1, year});
     const DayNumber last = day_number({31, 12, year});
-    for (const EventKind kind : LUNAR_EVENTS) find_lunar_events(kind, first, last, out);
+    for (const EventKind kind : LUNAR_EVENTS) find_lunar_events(kind, first, last, of(kind));
 
     const SeasonalYear season = seasonal_year(year);
     std::optional<SeasonalYear> ending_year;
     for (const EventKind kind : SEASONAL_EVENTS) {
-        find_seasonal_events(kind, year, first, last, season, ending_year, out, events.mended);
+        find_seasonal_events(kind, year, first, last, season, ending_year, of(kind), events.mended);
     }
-    sort_events(events);
+    merge_by_day(kinds, events);
     return events;
 }
 

@@ -1,7 +1,14 @@
 #include "dialogue/cells.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "console/console.hpp"
 
@@ -43,13 +50,17 @@ void append_date_fields(CellText& cell, EventKind kind, const CalendarDate& date
 }  // namespace
 
 void CellText::append(std::string_view text) {
-    for (const char c : text) {
-        if (length_ < chars_.size()) chars_[length_++] = c;
-    }
+    const std::size_t count = std::min(text.size(), chars_.size() - length_);
+    std::memcpy(chars_.data() + length_, text.data(), count);
+    length_ += count;
 }
 
-void CellText::append_blanks(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) append(" ");
+char* CellText::append_blanks(std::size_t count) {
+    char* const blanks = chars_.data() + length_;
+    count = std::min(count, chars_.size() - length_);
+    std::memset(blanks, ' ', count);
+    length_ += count;
+    return blanks;
 }
 
 std::string_view event_label(EventKind kind) {
@@ -65,18 +76,24 @@ std::string_view event_label(EventKind kind) {
 }
 
 void append_integer_field(CellText& cell, std::int64_t value, std::size_t width) {
-    std::array<char, 24> digits{};
+    std::array<char, 24> digits;  // only what to_chars writes is read
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     append_right_aligned(cell, {digits.data(), result.ptr}, width);
 }
 
 void append_real_field(CellText& cell, double value, std::size_t width) {
-    // A whole-valued double prints exactly with no decimals, at any size.
-    std::array<char, 400> text{};
-    char* end = text.data();
-    if (value < 0) *end++ = '-';
     const double rounded = value == 0 ? 0.0 : round_magnitude(std::fabs(value));
-    end = std::to_chars(end, text.data() + text.size(), rounded, std::chars_format::fixed, 0).ptr;
+    const std::size_t sign = value < 0 ? 1 : 0;
+    // A whole-valued double prints exactly with no decimals, at any size;
+    // below 2^53 its integer prints the same, and faster.
+    constexpr double exact_integers = 9007199254740992.0;
+    std::array<char, 400> text;  // only what is written below is read
+    text[0] = '-';
+    char* const start = text.data() + sign;
+    char* const stop = text.data() + text.size();
+    char* const end = rounded < exact_integers
+        ? std::to_chars(start, stop, static_cast<std::int64_t>(rounded)).ptr
+        : std::to_chars(start, stop, rounded, std::chars_format::fixed, 0).ptr;
     append_right_aligned(cell, {text.data(), end}, width);
 }
 
@@ -95,8 +112,107 @@ ClockTime clock_time(double hours, double minutes) {
     return time;
 }
 
+namespace {
+
+// The usual cell, every number within its field: a line of blanks with the
+// label and the numbers written into it at their fixed columns.
+constexpr std::size_t LABEL_WIDTH = 17;
+constexpr std::size_t DAY_END = LABEL_WIDTH + DAY_WIDTH;
+constexpr std::size_t MONTH_END = DAY_END + MONTH_WIDTH;
+constexpr std::size_t YEAR_END = MONTH_END + YEAR_WIDTH;
+constexpr std::size_t HOURS_END = YEAR_END + HOURS_WIDTH;
+constexpr std::size_t MINUTES_END = HOURS_END + 1 + MINUTES_WIDTH;
+constexpr std::size_t LUNAR_WIDTH = YEAR_END + LUNAR_TRAILING_BLANKS;
+constexpr std::size_t SEASONAL_WIDTH = MINUTES_END + SEASONAL_TRAILING_BLANKS;
+
+constexpr std::string_view DIGIT_PAIRS =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a value from 0 to 99 so that its last digit stands just before end:
+// day, month, hours and minutes.
+void put_small(char* end, std::int64_t value) {
+    const auto pair = static_cast<std::size_t>(2 * value);
+    end[-1] = DIGIT_PAIRS[pair + 1];
+    if (value >= 10) end[-2] = DIGIT_PAIRS[pair];
+}
+
+// The whole number a real field shows, when it is one from 0 to 99: the
+// hours and minutes of a clock time.
+std::optional<std::int64_t> small_whole(double value) {
+    if (value < 0) return std::nullopt;
+    const double rounded = round_magnitude(value);
+    if (rounded >= 100) return std::nullopt;
+    return static_cast<std::int64_t>(rounded);
+}
+
+// Writes the value in decimal so that its last digit stands just before
+// end, two digits at a time; returns where its text begins.
+char* put_right_aligned(char* end, std::int64_t value) {
+    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                              : static_cast<std::uint64_t>(value);
+    const auto put_digits = [&end](auto rest) {
+        while (rest >= 10) {
+            const auto pair = static_cast<std::size_t>(2 * (rest % 100));
+            end -= 2;
+            end[0] = DIGIT_PAIRS[pair];
+            end[1] = DIGIT_PAIRS[pair + 1];
+            rest /= 100;
+        }
+        if (rest > 0) *--end = static_cast<char>('0' + rest);
+    };
+    // Every field but a huge real fits 32 bits, whose division is cheaper.
+    if (magnitude <= UINT32_MAX) {
+        put_digits(static_cast<std::uint32_t>(magnitude));
+    } else {
+        put_digits(magnitude);
+    }
+    if (value == 0) *--end = '0';
+    if (value < 0) *--end = '-';
+    return end;
+}
+
+// The columns by which a year wider than its field shifts the rest of the
+// cell: its text, "-" included, beyond five characters.
+std::size_t year_excess(std::int32_t year) {
+    if (year >= -9999 && year <= 99999) return 0;  // the five columns hold it
+    // Digits of the magnitude from its bit width: 1233 / 4096 is just above
+    // log10(2), so the estimate is the count or one short of it.
+    constexpr std::array<std::uint64_t, 11> powers_of_ten = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+    const auto magnitude = static_cast<std::uint64_t>(std::abs(std::int64_t{year}));
+    const auto estimate = static_cast<std::size_t>((std::bit_width(magnitude) * 1233) >> 12);
+    const std::size_t digits = estimate + (magnitude >= powers_of_ten[estimate] ? 1 : 0);
+    return digits + (year < 0 ? 1 : 0) - YEAR_WIDTH;
+}
+
+bool day_and_month_fit(const CalendarDate& date) {
+    return date.day >= 0 && date.day < 100 && date.month >= 0 && date.month < 100;
+}
+
+// A cell whose day and month fit their fields: the label and the date
+// written into a line of blanks of the given width, which a year wider than
+// its field widens by its excess. Returns where the year ends.
+char* put_dated_line(CellText& cell, std::size_t width, EventKind kind, const CalendarDate& date) {
+    const std::size_t excess = year_excess(date.year);
+    char* const line = cell.append_blanks(width + excess);
+    std::memcpy(line, event_label(kind).data(), LABEL_WIDTH);  // every label has that width
+    put_small(line + DAY_END, date.day);
+    put_small(line + MONTH_END, date.month);
+    char* const year_end = line + YEAR_END + excess;
+    put_right_aligned(year_end, date.year);
+    return year_end;
+}
+
+}  // namespace
+
 CellText lunar_cell(EventKind kind, const CalendarDate& date) {
     CellText cell;
+    if (day_and_month_fit(date)) {
+        put_dated_line(cell, LUNAR_WIDTH, kind, date);
+        return cell;
+    }
     append_date_fields(cell, kind, date);
     cell.append_blanks(LUNAR_TRAILING_BLANKS);
     return cell;
@@ -105,6 +221,16 @@ CellText lunar_cell(EventKind kind, const CalendarDate& date) {
 CellText seasonal_cell(EventKind kind, const CalendarDate& date, double hours, double minutes) {
     const ClockTime shown = clock_time(hours, minutes);
     CellText cell;
+    const auto whole_hours = small_whole(shown.hours);
+    const auto whole_minutes = small_whole(shown.minutes);
+    if (day_and_month_fit(date) && whole_hours && whole_minutes) {
+        char* const year_end = put_dated_line(cell, SEASONAL_WIDTH, kind, date);
+        constexpr std::size_t hours_end = HOURS_END - YEAR_END;
+        put_small(year_end + hours_end, *whole_hours);
+        year_end[hours_end] = ':';
+        put_small(year_end + (MINUTES_END - YEAR_END), *whole_minutes);
+        return cell;
+    }
     append_date_fields(cell, kind, date);
     append_real_field(cell, shown.hours, HOURS_WIDTH);
     cell.append(":");
@@ -114,12 +240,12 @@ CellText seasonal_cell(EventKind kind, const CalendarDate& date, double hours, d
 }
 
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    console.write(lunar_cell(kind, date).view());
+    console.write_plain(lunar_cell(kind, date).view());
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    console.write(seasonal_cell(kind, date, hours, minutes).view());
+    console.write_plain(seasonal_cell(kind, date, hours, minutes).view());
 }
 
 }  // namespace almanac

@@ -21,11 +21,12 @@ class Console;
 class CellText {
 public:
     void append(std::string_view text);
-    void append_blanks(std::size_t count);
+    // Returns where the blanks begin, for writing over them.
+    char* append_blanks(std::size_t count);
     std::string_view view() const { return {chars_.data(), length_}; }
 
 private:
-    std::array<char, 160> chars_{};
+    std::array<char, 160> chars_;  // only the first length_ are read
     std::size_t length_ = 0;
 };
 

@@ -114,20 +114,28 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
 
 void report_year(Console& console, std::int32_t year) {
     const YearEvents found = find_year_events(year);
+    const YearDates dates_of(year);
     const std::span<const FoundEvent> events = found.events();
+    const auto write_cell = [&console](const FoundEvent& event, const CalendarDate& date) {
+        if (is_lunar(event.kind)) {
+            write_lunar_cell(console, event.kind, date);
+        } else {
+            write_seasonal_cell(console, event.kind, date, event.time.hours, event.time.minutes);
+        }
+    };
+    if (year != 0) {
+        const DayNumber first = day_number({1, 1, year});
+        for (const FoundEvent& event : events) write_cell(event, dates_of.date_at(event.day - first));
+        return;
+    }
     // Year 0 gives two dates one day number: each lists that day's events.
     for (std::size_t begin = 0, end = 0; begin < events.size(); begin = end) {
         const DayNumber day = events[begin].day;
         while (end < events.size() && events[end].day == day) ++end;
-        const DatesNumbered dates = dates_numbered(year, day);
+        const DatesNumbered dates = dates_of.dates_numbered(day);
         for (std::size_t d = 0; d < dates.count; ++d) {
             for (const FoundEvent& event : events.subspan(begin, end - begin)) {
-                if (is_lunar(event.kind)) {
-                    write_lunar_cell(console, event.kind, dates.dates[d]);
-                } else {
-                    write_seasonal_cell(console, event.kind, dates.dates[d], event.time.hours,
-                                        event.time.minutes);
-                }
+                write_cell(event, dates.dates[d]);
             }
         }
     }
