@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times whole runs of the program and prints medians and ratios measured in
 # the same run: one year's dialogue against /bin/true (the cost of starting
-# any process), ten thousand years in one stream, and peak memory.
+# any process), ten thousand years in one stream against cat writing the
+# same bytes, and peak memory.
 #   bench/whole_runs.sh [path/to/almanac]
 # Uses hyperfine where installed, otherwise a timing loop in this shell.
 set -euo pipefail
@@ -35,22 +36,32 @@ median_ms() {
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
-# The floor and the one-year run take turns over five rounds, so that a
-# change in the machine's speed meets both; the ratio is the median round's.
-rounds=()
-for round in 1 2 3 4 5; do
-    floor=$(median_ms 500 "/bin/true < $work/one-year")
-    one=$(median_ms 500 "$program < $work/one-year > /dev/null")
-    rounds+=("$(awk -v a="$one" -v b="$floor" 'BEGIN { printf "%.3f %.3f %.3f", a / b, b, a }')")
-done
-read -r ratio floor one < <(printf '%s\n' "${rounds[@]}" | sort -n | sed -n 3p)
-many=$(median_ms 20 "$program < $work/ten-thousand-years > /dev/null")
+# ratio_of_medians RUNS FLOOR COMMAND: five rounds in which the floor and
+# the command take turns, so that a change in the machine's speed meets
+# both; prints the median round's "ratio floor_ms command_ms".
+ratio_of_medians() {
+    local runs=$1 floor_command=$2 command=$3 rounds=() floor one
+    for _ in 1 2 3 4 5; do
+        floor=$(median_ms "$runs" "$floor_command")
+        one=$(median_ms "$runs" "$command")
+        rounds+=("$(awk -v a="$one" -v b="$floor" 'BEGIN { printf "%.3f %.3f %.3f", a / b, b, a }')")
+    done
+    printf '%s\n' "${rounds[@]}" | sort -n | sed -n 3p
+}
 
-printf 'process floor (/bin/true)      median %8.3f ms\n' "$floor"
-printf 'one year (2000)                median %8.3f ms   ratio to floor %.2f (goal 1.2 or less)\n' \
+"$program" < "$work/ten-thousand-years" > "$work/ten-thousand-years.out"
+read -r ratio floor one < <(ratio_of_medians 500 "/bin/true < $work/one-year" \
+    "$program < $work/one-year > /dev/null")
+read -r many_ratio cat_ms many < <(ratio_of_medians 20 "cat $work/ten-thousand-years.out > /dev/null" \
+    "$program < $work/ten-thousand-years > /dev/null")
+
+printf 'process floor (/bin/true)        median %8.3f ms\n' "$floor"
+printf 'one year (2000)                  median %8.3f ms   ratio to /bin/true %.2f (goal 0.8 or less)\n' \
     "$one" "$ratio"
-printf 'ten thousand years (-4999..5000) median %6.1f ms   (goal under 200 ms)\n' "$many"
+printf 'cat of the same %s bytes     median %8.3f ms\n' "$(wc -c < "$work/ten-thousand-years.out")" "$cat_ms"
+printf 'ten thousand years (-4999..5000) median %8.3f ms   ratio to cat %.2f (goal 8 or less)\n' \
+    "$many" "$many_ratio"
 if [ -x /usr/bin/time ]; then
-    printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 4096 KB)\n' \
+    printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 1024 KB)\n' \
         "$(peak_kb "$program" < "$work/one-year")" "$(peak_kb "$program" < "$work/ten-thousand-years")"
 fi

@@ -23,6 +23,15 @@ void Console::write_plain(std::string_view text) {
     after_write();
 }
 
+void Console::write_character(std::string_view bytes) {
+    put(bytes);
+    if (++column_ == SCREEN_WIDTH) {
+        put("\n");
+        column_ = 0;
+    }
+    after_write();
+}
+
 void Console::put_run(std::string_view text) {
     auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
     while (text.size() >= room) {

@@ -48,6 +48,8 @@ public:
     void write(std::string_view text);
     // The same for a text with neither, such as a report cell.
     void write_plain(std::string_view text);
+    // Writes one character of one column, in however many bytes it comes.
+    void write_character(std::string_view bytes);
     void write_line_break() { write("\n"); }
 
     // Returns the next character of keyboard line entry, "\n" at each line

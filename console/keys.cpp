@@ -3,12 +3,6 @@
 namespace almanac {
 namespace {
 
-constexpr DecodedKey need_more{0, 0, 0};
-
-constexpr DecodedKey extended(std::size_t consumed, std::uint8_t scan_code) {
-    return {consumed, 0, scan_code};
-}
-
 // Final byte of ESC [ A or of ESC O A: cursor keys, Home, End, F1 to F4.
 constexpr std::uint8_t scan_of_letter(std::uint8_t letter) {
     switch (letter) {
@@ -47,59 +41,122 @@ constexpr std::uint8_t scan_of_number(unsigned number) {
 
 constexpr bool is_parameter_or_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+constexpr bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// The first parameter of a control sequence: the digits before any ';'.
-unsigned first_parameter(std::span<const std::uint8_t> parameters) {
-    unsigned number = 0;
-    for (const std::uint8_t b : parameters) {
-        if (b < '0' || b > '9') break;
-        if (number < 1000) number = number * 10 + (b - '0');
-    }
-    return number;
+// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that
+// cannot begin a character of several bytes.
+constexpr std::uint8_t continuations_after(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return 0;
 }
 
-// bytes starts with ESC [.
-DecodedKey decode_control_sequence(std::span<const std::uint8_t> bytes, bool more_may_follow) {
-    const std::size_t limit = bytes.size() < MAX_KEY_SEQUENCE ? bytes.size() : MAX_KEY_SEQUENCE;
-    // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
-    if (limit >= 3 && bytes[2] == '[') {
-        if (limit == 3) return more_may_follow ? need_more : extended(3, scan::unknown);
-        const std::uint8_t letter = bytes[3];
-        const bool function_key = letter >= 'A' && letter <= 'E';
-        return extended(4, function_key ? static_cast<std::uint8_t>(scan::f1 + (letter - 'A'))
-                                        : scan::unknown);
-    }
-    std::size_t i = 2;
-    while (i < limit && is_parameter_or_intermediate(bytes[i])) ++i;
-    if (i == limit) {
-        const bool may_grow = more_may_follow && limit == bytes.size() && limit < MAX_KEY_SEQUENCE;
-        return may_grow ? need_more : extended(limit, scan::unknown);
-    }
-    const std::uint8_t final_byte = bytes[i];
-    if (!is_final(final_byte)) return extended(i, scan::unknown);  // broken off; the rest is new
-    const std::uint8_t code = final_byte == '~'
-        ? scan_of_number(first_parameter(bytes.subspan(2, i - 2)))
-        : scan_of_letter(final_byte);
-    return extended(i + 1, code);
-}
+constexpr Key character_key(std::uint8_t byte) { return {false, scan::unknown, {byte}, 1}; }
 
 }  // namespace
 
-DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow) {
-    if (bytes.empty()) return need_more;
-    const std::uint8_t first = bytes[0];
-    if (first == 0) return extended(1, scan::ctrl_2);
-    if (first != ESCAPE) return {1, first, 0};
-    if (bytes.size() == 1) return more_may_follow ? need_more : DecodedKey{1, ESCAPE, 0};
+KeyDecoder::Step KeyDecoder::complete(const Key& key, bool byte_used) {
+    state_ = State::ground;
+    alt_ = false;
+    return {key, byte_used};
+}
 
-    const std::uint8_t second = bytes[1];
-    if (second == '[') return decode_control_sequence(bytes, more_may_follow);
-    if (second == 'O') {
-        if (bytes.size() == 2) return more_may_follow ? need_more : extended(2, scan::unknown);
-        return extended(3, scan_of_letter(bytes[2]));
+// With the Alt prefix every key is an extended key without a scan code of
+// its own.
+KeyDecoder::Step KeyDecoder::extended_key(std::uint8_t scan_code, bool byte_used) {
+    return complete({true, alt_ ? scan::unknown : scan_code, {}, 0}, byte_used);
+}
+
+KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
+    switch (state_) {
+        case State::ground:
+            if (byte == 0) return extended_key(scan::ctrl_2, true);
+            if (byte == ESCAPE) {
+                state_ = State::escape;
+                return {std::nullopt, true};
+            }
+            if (continuations_after(byte) > 0) {
+                state_ = State::character;
+                character_ = {byte};
+                character_length_ = 1;
+                character_needed_ = continuations_after(byte);
+                return {std::nullopt, true};
+            }
+            return alt_ ? extended_key(scan::unknown, true) : complete(character_key(byte), true);
+
+        case State::escape:
+            if (byte == '[' || byte == 'O') {
+                state_ = byte == '[' ? State::control_sequence : State::ss3;
+                parameters_begun_ = false;
+                first_parameter_ = 0;
+                first_parameter_done_ = false;
+                return {std::nullopt, true};
+            }
+            if (byte == ESCAPE && !alt_) {  // ESC and a sequence of its own: Alt and that key
+                alt_ = true;
+                return {std::nullopt, true};
+            }
+            if (byte == ESCAPE) return extended_key(scan::unknown, false);  // Alt-Esc; a new key begins
+            alt_ = true;
+            state_ = State::ground;
+            return feed(byte);
+
+        case State::control_sequence: {
+            const bool first = !parameters_begun_;
+            parameters_begun_ = true;
+            if (first && byte == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
+                state_ = State::linux_function_key;
+                return {std::nullopt, true};
+            }
+            if (is_parameter_or_intermediate(byte)) {
+                if (byte >= '0' && byte <= '9' && !first_parameter_done_) {
+                    if (first_parameter_ < 1000) first_parameter_ = first_parameter_ * 10 + (byte - '0');
+                } else {
+                    first_parameter_done_ = true;
+                }
+                return {std::nullopt, true};
+            }
+            if (!is_final(byte)) return extended_key(scan::unknown, false);  // broken off
+            return extended_key(byte == '~' ? scan_of_number(first_parameter_) : scan_of_letter(byte), true);
+        }
+
+        case State::linux_function_key: {
+            const bool function_key = byte >= 'A' && byte <= 'E';
+            return extended_key(function_key ? static_cast<std::uint8_t>(scan::f1 + (byte - 'A'))
+                                             : scan::unknown,
+                                true);
+        }
+
+        case State::ss3:
+            if (byte < 0x20 || byte > 0x7E) return extended_key(scan::unknown, false);
+            return extended_key(scan_of_letter(byte), true);
+
+        case State::character:
+            if (!is_continuation(byte)) return finish_with(false);
+            character_[character_length_++] = byte;
+            if (--character_needed_ > 0) return {std::nullopt, true};
+            return finish_with(true);
     }
-    // ESC and one more key at once: the terminal's Meta (Alt) prefix.
-    return extended(2, scan::unknown);
+    return {std::nullopt, true};
+}
+
+std::optional<Key> KeyDecoder::finish() {
+    switch (state_) {
+        case State::ground: return std::nullopt;
+        case State::escape:
+            // A lone Esc; ESC ESC is Alt-Esc.
+            return alt_ ? extended_key(scan::unknown, true).key
+                        : complete(character_key(ESCAPE), true).key;
+        case State::character: return finish_with(true).key;
+        default: return extended_key(scan::unknown, true).key;
+    }
+}
+
+// The character read so far is the key, whole or broken off.
+KeyDecoder::Step KeyDecoder::finish_with(bool byte_used) {
+    if (alt_) return extended_key(scan::unknown, byte_used);
+    return complete({false, scan::unknown, character_, character_length_}, byte_used);
 }
 
 }  // namespace almanac

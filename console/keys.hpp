@@ -1,13 +1,24 @@
 // Decoding of the bytes a terminal sends for one key press.
 //
-// Cursor, editing and function keys arrive as escape sequences (ESC [ ...,
-// ESC O x); each whole sequence becomes one extended key: code 0 and a PC scan
-// code, as the keyboard of a text console delivers them.
+// The decoder takes the bytes one at a time and gives back each whole key,
+// whatever its length:
+// - a character: one byte, or a UTF-8 lead byte and its continuation bytes
+//   (a byte that cannot start a character is a key of its own);
+// - an extended key, code 0 and a PC scan code as the keyboard of a text
+//   console delivers them: a control sequence (ESC [, parameter and
+//   intermediate bytes, a final byte from 0x40 to 0x7E), an SS3 sequence
+//   (ESC O and one byte), or ESC before a whole sequence or a character
+//   (the terminal's Alt prefix).
+// A key whose bytes stop coming before it is whole (a lone Esc, a broken-off
+// sequence) is given back by finish() once the console decides nothing more
+// is on its way.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <optional>
+#include <string_view>
 
 namespace almanac {
 
@@ -32,20 +43,49 @@ inline constexpr std::uint8_t f11 = 133;
 inline constexpr std::uint8_t f12 = 134;
 }  // namespace scan
 
-// Longest sequence taken as one key; a longer one is cut there.
-inline constexpr std::size_t MAX_KEY_SEQUENCE = 16;
+struct Key {
+    bool extended;
+    std::uint8_t scan;                  // an extended key's scan code
+    std::array<std::uint8_t, 4> bytes;  // a character's bytes
+    std::uint8_t length;                // how many of them
 
-struct DecodedKey {
-    std::size_t consumed;  // bytes making up the key; 0 when more are needed
-    std::uint8_t code;     // the key's code, 0 for an extended key
-    std::uint8_t scan;     // an extended key's scan code
-
-    bool extended() const { return code == 0; }
+    // The code a key read returns: 0 for an extended key, else the
+    // character's first byte (a non-ASCII character's lead byte, so never
+    // "Y" or "y").
+    std::uint8_t code() const { return extended ? 0 : bytes[0]; }
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes.data()), length}; }
 };
 
-// Decodes the key at the start of bytes. With more_may_follow, a sequence that
-// the bytes only begin yields consumed 0; without it, every non-empty input
-// yields a key of at least one byte. Never reads or consumes past the bytes.
-DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow);
+class KeyDecoder {
+public:
+    struct Step {
+        std::optional<Key> key;  // a key made whole by this byte, or ended before it
+        bool byte_used;          // false: the byte begins the next key; feed it again
+    };
+
+    Step feed(std::uint8_t byte);
+
+    // Nothing more is coming: the key begun so far, if any.
+    std::optional<Key> finish();
+
+    // Whether a key has begun and is not yet whole.
+    bool pending() const { return state_ != State::ground; }
+
+private:
+    enum class State : std::uint8_t { ground, escape, control_sequence, linux_function_key, ss3, character };
+
+    Step complete(const Key& key, bool byte_used);
+    Step extended_key(std::uint8_t scan_code, bool byte_used);
+    Step finish_with(bool byte_used);
+
+    State state_ = State::ground;
+    bool alt_ = false;               // an ESC came before the key now being read
+    bool parameters_begun_ = false;  // a control sequence has had a byte after its ESC [
+    unsigned first_parameter_ = 0;   // the digits before any ';', capped
+    bool first_parameter_done_ = false;
+    std::array<std::uint8_t, 4> character_{};
+    std::uint8_t character_length_ = 0;
+    std::uint8_t character_needed_ = 0;
+};
 
 }  // namespace almanac

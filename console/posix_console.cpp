@@ -2,13 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
-#include "dialogue/dialogue.hpp"
+#include <ctime>
 
 namespace almanac {
 namespace {
@@ -17,52 +19,76 @@ constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
 constexpr int INPUT_ERROR = 100;
 constexpr int OUTPUT_ERROR = 101;
 constexpr int BREAK_STATUS = 255;
-constexpr int ESCAPE_TIMEOUT_MS = 50;  // a lone Esc is one with nothing after it for this long
+constexpr int ESCAPE_TIMEOUT_MS = 100;  // a key's bytes further apart than this are two keys
+constexpr int BREAK_REPORT_TIMEOUT_MS = 1000;
 constexpr std::uint8_t DELETE_KEY = 127;
 constexpr std::uint8_t BACKSPACE_KEY = 8;
 
 // ---------------------------------------------------------------------------
-// Signal state. Handlers only set flags, wake the waiting poll through a
-// pipe, or (for the signals that end the program) restore the terminal with
-// tcsetattr and die by the signal's default action; all async-signal-safe.
+// Process-wide state: the buffers, the terminal settings, and the flags the
+// signal handlers set. Handlers only set flags, or (for the signals that end
+// the program) restore the terminal with tcsetattr and die by the signal's
+// default action; both are async-signal-safe.
+
+struct Buffers {
+    std::array<std::uint8_t, 65536> input;
+    std::size_t input_begin;
+    std::size_t input_end;
+
+    std::array<char, 65536> output;
+    std::size_t output_length;
+    std::size_t output_flushed;
+
+    // Terminal mode: the entry being typed, its characters' byte counts,
+    // and how far it has been handed out.
+    std::array<char, Console::SCREEN_WIDTH * 4> entry;
+    std::array<std::uint8_t, Console::SCREEN_WIDTH> entry_character_lengths;
+    std::size_t entry_bytes;
+    std::size_t entry_characters;
+    std::size_t entry_position;
+
+    // Terminal mode: the screen line being written and the one before it,
+    // to show again after a resume.
+    std::array<char, 1024> current_line;
+    std::size_t current_line_length;
+    std::array<char, 1024> last_line;
+    std::size_t last_line_length;
+};
+Buffers buffers;  // static storage, zero at start
 
 volatile std::sig_atomic_t break_pending = 0;
 volatile std::sig_atomic_t suspend_pending = 0;
 volatile std::sig_atomic_t resume_pending = 0;
 volatile std::sig_atomic_t raw_mode_active = 0;
-termios original_settings{};
-int wake_pipe[2] = {-1, -1};
+termios original_settings{};  // restored at every way out
+termios raw_settings_now{};   // the console's own mode, derived from them
 
-void wake_poll() {
-    const int saved_errno = errno;
-    if (wake_pipe[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
-    }
-    errno = saved_errno;
-}
-
-extern "C" void on_break(int /*signal*/) {
-    break_pending = 1;
-    wake_poll();
-}
-
-extern "C" void on_suspend(int /*signal*/) {
-    suspend_pending = 1;
-    wake_poll();
-}
-
-extern "C" void on_continue(int /*signal*/) {
-    resume_pending = 1;
-    wake_poll();
-}
+extern "C" void on_break(int /*signal*/) { break_pending = 1; }
+extern "C" void on_suspend(int /*signal*/) { suspend_pending = 1; }
+extern "C" void on_continue(int /*signal*/) { resume_pending = 1; }
 
 // Installed with SA_RESETHAND: the raise is delivered, with the default
-// action, as soon as the handler returns.
-extern "C" void on_fatal(int signal_number) {
+// action, as soon as the handler returns (a fault, by its instruction
+// faulting again).
+extern "C" void on_ending_signal(int signal_number) {
     if (raw_mode_active != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &original_settings);
     raw_mode_active = 0;
     if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
+}
+
+// Every signal whose default action ends the process and that can be caught.
+constexpr std::array ENDING_SIGNALS = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+    SIGXCPU, SIGXFSZ, SIGPIPE, SIGPOLL, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
+    SIGABRT, SIGSYS,  SIGTRAP};
+
+// The signals the console acts on itself; blocked but while it waits, so
+// that none comes between a look at the flags and the wait.
+sigset_t serviced_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : {SIGINT, SIGTSTP, SIGCONT}) sigaddset(&set, s);
+    return set;
 }
 
 // Installs the handler unless the signal was ignored when the program started
@@ -85,34 +111,15 @@ void set_default_action(int signal_number) {
     ::sigaction(signal_number, &action, nullptr);
 }
 
-// The pipe's ends are kept above the standard descriptors: were one of those
-// closed at start, the pipe would otherwise take its place.
-void open_wake_pipe() {
-    int ends[2] = {-1, -1};
-    if (::pipe(ends) != 0) return;
-    for (int i = 0; i < 2; ++i) {
-        wake_pipe[i] = ::fcntl(ends[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        ::close(ends[i]);
-        const int flags = ::fcntl(wake_pipe[i], F_GETFL);
-        ::fcntl(wake_pipe[i], F_SETFL, flags | static_cast<int>(O_NONBLOCK));
-    }
-}
-
-void drain_wake_pipe() {
-    char bytes[64];
-    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Terminal modes. Changes take effect at once (TCSANOW): TCSAFLUSH would throw
 // away type-ahead. Leaving is safe to do twice.
 
 // The flag goes up first: a signal that comes between the two then restores
 // settings that are still the original ones, which does no harm.
-void enter_raw_mode(const termios& raw) {
+void enter_raw_mode() {
     raw_mode_active = 1;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) raw_mode_active = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings_now) != 0) raw_mode_active = 0;
 }
 
 void leave_raw_mode() {
@@ -131,15 +138,39 @@ termios raw_settings(const termios& original) {
     return raw;
 }
 
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Writes a short text at once, waiting at most timeout_ms for the output to
+// take it; for the last words of a program that is ending.
+void write_now(std::string_view text, int timeout_ms) {
+    while (!text.empty()) {
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&output, 1, timeout_ms) <= 0) return;
+        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (written <= 0) {
+            if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Life cycle.
 
+PosixConsole& PosixConsole::open() {
+    static PosixConsole console;
+    return console;
+}
+
 PosixConsole::PosixConsole() {
     terminal_ = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1 &&
                 ::tcgetattr(STDIN_FILENO, &original_settings) == 0;
-    open_wake_pipe();
     catch_signal(SIGINT, on_break);
     if (!terminal_) {
         // Output to a terminal that echoes control characters itself: it has
@@ -150,34 +181,51 @@ PosixConsole::PosixConsole() {
                                 (output_settings.c_lflag & ECHOCTL) != 0;
         return;
     }
-
-    raw_ = raw_settings(original_settings);
-    erase_char_ = original_settings.c_cc[VERASE];
-    kill_char_ = original_settings.c_cc[VKILL];
-    for (const int fatal : {SIGTERM, SIGHUP, SIGQUIT}) {
-        catch_signal(fatal, on_fatal, static_cast<int>(SA_RESETHAND));
+    raw_settings_now = raw_settings(original_settings);
+    for (const int ending : ENDING_SIGNALS) {
+        catch_signal(ending, on_ending_signal, static_cast<int>(SA_RESETHAND));
     }
     catch_signal(SIGTSTP, on_suspend);
     catch_signal(SIGCONT, on_continue);
-    enter_raw_mode(raw_);
+    enter_raw_mode();
 }
 
 PosixConsole::~PosixConsole() { leave_raw_mode(); }
 
-void PosixConsole::finish() { flush(); }
+void PosixConsole::finish() {
+    flush();
+    service_signals();
+}
 
 // ---------------------------------------------------------------------------
 // Output. Terminal mode shows each write at once; stream mode writes when
 // its buffer is full, when a read must wait for input, and at the end.
 
 void PosixConsole::put(std::string_view text) {
+    if (terminal_) remember_screen_line(text);
     while (!text.empty()) {
-        if (output_length_ == output_.size()) flush();
-        const std::size_t room = output_.size() - output_length_;
-        const std::size_t count = text.size() < room ? text.size() : room;
-        std::memcpy(output_.data() + output_length_, text.data(), count);
-        output_length_ += count;
+        if (buffers.output_length == buffers.output.size()) flush();
+        const std::size_t room = buffers.output.size() - buffers.output_length;
+        const std::size_t count = std::min(text.size(), room);
+        std::memcpy(buffers.output.data() + buffers.output_length, text.data(), count);
+        buffers.output_length += count;
         text.remove_prefix(count);
+    }
+}
+
+// Keeps the text of the screen line being written and of the one before.
+void PosixConsole::remember_screen_line(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t line_end = std::min(text.find('\n'), text.size());
+        const std::size_t room = buffers.current_line.size() - buffers.current_line_length;
+        const std::size_t kept = std::min(line_end, room);
+        std::memcpy(buffers.current_line.data() + buffers.current_line_length, text.data(), kept);
+        buffers.current_line_length += kept;
+        if (line_end == text.size()) return;
+        buffers.last_line = buffers.current_line;
+        buffers.last_line_length = buffers.current_line_length;
+        buffers.current_line_length = 0;
+        text.remove_prefix(line_end + 1);
     }
 }
 
@@ -186,25 +234,29 @@ void PosixConsole::after_write() {
     service_signals();
 }
 
+// A break is acted on after every write, even one that took only part of
+// the buffer; output that is not ready to take more is waited for.
 void PosixConsole::flush() {
-    while (output_flushed_ < output_length_) {
-        const ssize_t written = ::write(STDOUT_FILENO, output_.data() + output_flushed_,
-                                        output_length_ - output_flushed_);
+    while (buffers.output_flushed < buffers.output_length) {
+        const ssize_t written =
+            ::write(STDOUT_FILENO, buffers.output.data() + buffers.output_flushed,
+                    buffers.output_length - buffers.output_flushed);
         if (written > 0) {
-            output_flushed_ += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            service_signals();
-        } else {
+            buffers.output_flushed += static_cast<std::size_t>(written);
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_for(STDOUT_FILENO, POLLOUT, -1);
+        } else if (written == 0 || errno != EINTR) {
             output_failed(written < 0 ? errno : EIO);
         }
+        service_signals();
     }
-    output_length_ = 0;
-    output_flushed_ = 0;
+    buffers.output_length = 0;
+    buffers.output_flushed = 0;
 }
 
 void PosixConsole::output_failed(int error) {
-    output_length_ = 0;
-    output_flushed_ = 0;
+    buffers.output_length = 0;
+    buffers.output_flushed = 0;
     leave_raw_mode();
     if (error == EPIPE) {
         // The reader has gone (almanac | head): end as quietly as SIGPIPE does.
@@ -229,43 +281,69 @@ void PosixConsole::report_runtime_error(int number, RuntimeErrorSite site) {
 // ---------------------------------------------------------------------------
 // Input.
 
+// Waits up to timeout_ms (-1: for ever) until the descriptor is ready for
+// the events, and acts on the signals that came meanwhile. The serviced
+// signals are unblocked only inside ppoll, so none is missed between the
+// look at the flags and the wait. Returns what ppoll returned.
+int PosixConsole::wait_for(int descriptor, short events, int timeout_ms) {
+    const sigset_t serviced = serviced_signals();
+    sigset_t unblocked;
+    ::sigprocmask(SIG_BLOCK, &serviced, &unblocked);
+    int ready = -1;
+    const bool signalled = break_pending != 0 || suspend_pending != 0 || resume_pending != 0;
+    if (!signalled) {
+        pollfd fd{descriptor, events, 0};
+        const timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000};
+        ready = ::ppoll(&fd, 1, timeout_ms < 0 ? nullptr : &timeout, &unblocked);
+        if (ready < 0 && errno != EINTR) {
+            const int error = errno;
+            ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+            errno = error;
+            return ready;
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    service_signals();
+    if (ready < 0) errno = EINTR;
+    return ready;
+}
+
 // Waits up to timeout_ms (-1: for ever) for more input and appends what is
-// there; false on time-out or at the end of input. Acts on signals meanwhile.
+// there; false on time-out or at the end of input. Acts on signals after
+// every wait and every read, the end of input included.
 bool PosixConsole::read_more(int timeout_ms) {
-    if (input_begin_ == input_end_) {
-        input_begin_ = 0;
-        input_end_ = 0;
-    } else if (input_end_ == input_.size()) {
-        std::memmove(input_.data(), input_.data() + input_begin_, input_end_ - input_begin_);
-        input_end_ -= input_begin_;
-        input_begin_ = 0;
+    if (buffers.input_begin == buffers.input_end) {
+        buffers.input_begin = 0;
+        buffers.input_end = 0;
+    } else if (buffers.input_end == buffers.input.size()) {
+        std::memmove(buffers.input.data(), buffers.input.data() + buffers.input_begin,
+                     buffers.input_end - buffers.input_begin);
+        buffers.input_end -= buffers.input_begin;
+        buffers.input_begin = 0;
     }
     while (!end_of_input_) {
         // Stream output waits in its buffer until the program must wait for
         // input: whoever feeds the input may be waiting for this output.
         if (!terminal_) flush();
-        service_signals();
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
-        const int ready = ::poll(fds, count, timeout_ms);
-        if (ready < 0 && errno == EINTR) continue;
+        const int ready = wait_for(STDIN_FILENO, POLLIN, timeout_ms);
         if (ready == 0) return false;
-        if (ready < 0) input_failed(__LINE__);
-        if (count == 2 && (fds[1].revents & POLLIN) != 0) {
-            drain_wake_pipe();
-            continue;
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            input_failed(__LINE__);
         }
         // A terminal is read a byte at a time, so that keys typed beyond the
         // last one the program takes are left for the shell.
-        const std::size_t room = terminal_ ? 1 : input_.size() - input_end_;
-        const ssize_t got = ::read(STDIN_FILENO, input_.data() + input_end_, room);
+        const std::size_t room = terminal_ ? 1 : buffers.input.size() - buffers.input_end;
+        const ssize_t got = ::read(STDIN_FILENO, buffers.input.data() + buffers.input_end, room);
+        const int error = errno;
+        service_signals();
         if (got > 0) {
-            input_end_ += static_cast<std::size_t>(got);
+            buffers.input_end += static_cast<std::size_t>(got);
             return true;
         }
         if (got == 0) {
             end_of_input_ = true;  // end of file, or a terminal hung up
-        } else if (errno != EINTR && errno != EAGAIN) {
+        } else if (error != EINTR && error != EAGAIN) {
             input_failed(__LINE__);
         }
     }
@@ -280,34 +358,36 @@ void PosixConsole::input_failed(int line) {
 }
 
 std::optional<std::uint8_t> PosixConsole::next_byte() {
-    if (input_begin_ == input_end_ && !read_more(-1)) return std::nullopt;
-    return input_[input_begin_++];
+    if (buffers.input_begin == buffers.input_end && !read_more(-1)) return std::nullopt;
+    return buffers.input[buffers.input_begin++];
 }
 
-// Terminal mode: the next whole key. The bytes of an escape sequence that
-// arrive together, or within the escape time-out, make one key.
-std::optional<DecodedKey> PosixConsole::next_key() {
-    if (input_begin_ == input_end_ && !read_more(-1)) return std::nullopt;
+// Terminal mode: the next whole key. Its bytes may arrive apart, each within
+// the escape time-out of the one before.
+std::optional<Key> PosixConsole::next_key() {
     while (true) {
-        const std::span<const std::uint8_t> waiting(input_.data() + input_begin_,
-                                                    input_end_ - input_begin_);
-        DecodedKey key = decode_key(waiting, true);
-        if (key.consumed == 0 && !read_more(ESCAPE_TIMEOUT_MS)) {
-            key = decode_key({input_.data() + input_begin_, input_end_ - input_begin_}, false);
+        if (buffers.input_begin == buffers.input_end &&
+            !read_more(decoder_.pending() ? ESCAPE_TIMEOUT_MS : -1)) {
+            if (auto key = decoder_.finish()) return key;
+            if (end_of_input_) return std::nullopt;
+            continue;
         }
-        if (key.consumed > 0) {
-            input_begin_ += key.consumed;
-            return key;
-        }
+        const KeyDecoder::Step step = decoder_.feed(buffers.input[buffers.input_begin]);
+        if (step.byte_used) ++buffers.input_begin;
+        if (step.key) return step.key;
     }
 }
 
-// Terminal mode: one line typed with echo and erase, ended by Enter; the
-// terminal's kill character (Ctrl-U) erases the whole line. It never reaches
-// the last column, so erasing never has to cross a line.
+// Terminal mode: one line typed with echo and erase, ended by Enter. Each
+// character takes one column, whatever its bytes; the terminal's kill
+// character (Ctrl-U) erases the whole line and its word-erase character
+// (Ctrl-W) the word before the cursor. The line never reaches the last
+// column, so erasing never has to cross a line.
 bool PosixConsole::edit_line() {
     const auto limit = static_cast<std::size_t>(SCREEN_WIDTH - 1 - column());
-    line_length_ = 0;
+    const cc_t* const special = raw_settings_now.c_cc;
+    buffers.entry_bytes = 0;
+    buffers.entry_characters = 0;
     editing_ = true;
     while (true) {
         const auto key = next_key();
@@ -315,42 +395,64 @@ bool PosixConsole::edit_line() {
             editing_ = false;
             return false;
         }
-        if (key->extended()) continue;
-        const std::uint8_t code = key->code;
+        if (key->extended) continue;
+        const std::uint8_t code = key->code();
         if (code == '\r' || code == '\n') {
             editing_ = false;
             write_line_break();
-            line_position_ = 0;
+            buffers.entry_position = 0;
             line_pending_ = true;
             return true;
         }
-        const bool kills_line = kill_char_ != 0 && code == kill_char_;
-        const bool erases_one =
-            code == DELETE_KEY || code == BACKSPACE_KEY || (erase_char_ != 0 && code == erase_char_);
-        if (kills_line || erases_one) {
-            const std::size_t keep = kills_line || line_length_ == 0 ? 0 : line_length_ - 1;
-            while (line_length_ > keep) {
-                --line_length_;
-                write("\b \b");
-            }
-        } else if (code >= ' ' && code < DELETE_KEY && line_length_ < limit) {
-            const char c = static_cast<char>(code);
-            line_[line_length_++] = c;
-            write({&c, 1});
+        const auto is = [&](int index) { return special[index] != 0 && code == special[index]; };
+        if (is(VKILL)) {
+            erase_entry_to(0);
+        } else if (is(VWERASE)) {
+            std::size_t keep = buffers.entry_characters;
+            const auto blank_before = [&](std::size_t n) {
+                std::size_t byte = 0;
+                for (std::size_t c = 0; c + 1 < n; ++c) byte += buffers.entry_character_lengths[c];
+                return buffers.entry[byte] == ' ';
+            };
+            while (keep > 0 && blank_before(keep)) --keep;
+            while (keep > 0 && !blank_before(keep)) --keep;
+            erase_entry_to(keep);
+        } else if (code == DELETE_KEY || code == BACKSPACE_KEY || is(VERASE)) {
+            erase_entry_to(buffers.entry_characters == 0 ? 0 : buffers.entry_characters - 1);
+        } else if (code >= ' ' && buffers.entry_characters < limit) {
+            const std::string_view text = key->text();
+            std::memcpy(buffers.entry.data() + buffers.entry_bytes, text.data(), text.size());
+            buffers.entry_bytes += text.size();
+            buffers.entry_character_lengths[buffers.entry_characters++] =
+                static_cast<std::uint8_t>(text.size());
+            write_character(text);
         }
     }
 }
 
-std::optional<char> PosixConsole::read_entry_char() {
-    if (!terminal_) {
-        const auto byte = next_byte();
-        if (!byte) return std::nullopt;
-        return static_cast<char>(*byte);
+// Erases the entry's characters from the end down to the given count.
+void PosixConsole::erase_entry_to(std::size_t characters) {
+    while (buffers.entry_characters > characters) {
+        buffers.entry_bytes -= buffers.entry_character_lengths[--buffers.entry_characters];
+        write("\b \b");
     }
-    if (!line_pending_ && !edit_line()) return std::nullopt;
-    if (line_position_ < line_length_) return line_[line_position_++];
-    line_pending_ = false;
-    return '\n';
+}
+
+std::optional<char> PosixConsole::read_entry_char() {
+    awaiting_input_ = true;
+    std::optional<char> c;
+    if (!terminal_) {
+        if (const auto byte = next_byte()) c = static_cast<char>(*byte);
+    } else if (line_pending_ || edit_line()) {
+        if (buffers.entry_position < buffers.entry_bytes) {
+            c = buffers.entry[buffers.entry_position++];
+        } else {
+            line_pending_ = false;
+            c = '\n';
+        }
+    }
+    awaiting_input_ = false;
+    return c;
 }
 
 void PosixConsole::discard_entry_line() {
@@ -368,35 +470,37 @@ std::optional<std::uint8_t> PosixConsole::read_key() {
         pending_scan_.reset();
         return scan_code;
     }
-    if (!terminal_) return next_byte();
-    const auto key = next_key();
-    if (!key) return std::nullopt;
-    if (key->extended()) pending_scan_ = key->scan;
-    return key->code;
+    awaiting_input_ = true;
+    std::optional<std::uint8_t> code;
+    if (!terminal_) {
+        code = next_byte();
+    } else if (const auto key = next_key()) {
+        if (key->extended) pending_scan_ = key->scan;
+        code = key->code();
+    }
+    awaiting_input_ = false;
+    return code;
 }
 
 // ---------------------------------------------------------------------------
 // Signals.
 
 void PosixConsole::service_signals() {
+    if (ending_) return;
     if (break_pending != 0) handle_break();
     if (suspend_pending != 0) suspend();
-    if (resume_pending != 0) {
-        resume_pending = 0;
-        if (terminal_) enter_raw_mode(raw_);
-    }
+    if (resume_pending != 0) resume();
 }
 
-// Discards waiting keys, writes "^C" and a line break, and ends the program.
+// Discards waiting keys and unwritten output, writes "^C" and a line break
+// at once, and ends the program.
 void PosixConsole::handle_break() {
+    ending_ = true;
     break_pending = 0;
     if (terminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
-    input_begin_ = input_end_ = 0;
-    line_pending_ = false;
-    pending_scan_.reset();
-    if (!terminal_shows_break_) write("^C");
-    write_line_break();
-    flush();
+    buffers.input_begin = buffers.input_end = 0;
+    buffers.output_length = buffers.output_flushed = 0;
+    write_now(terminal_shows_break_ ? "\n" : "^C\n", BREAK_REPORT_TIMEOUT_MS);
     throw ProgramExit{BREAK_STATUS};
 }
 
@@ -409,13 +513,52 @@ void PosixConsole::suspend() {
     set_default_action(SIGTSTP);
     static_cast<void>(::raise(SIGTSTP));  // stops here until SIGCONT
     catch_signal(SIGTSTP, on_suspend);
+    resume();
+}
+
+void PosixConsole::resume() {
     resume_pending = 0;
-    enter_raw_mode(raw_);
-    // The shell has written its own lines meanwhile: show the line being
-    // typed again, at the start of a fresh line.
+    if (!terminal_) return;
+    take_up_settings();
+    enter_raw_mode();
+    show_again();
+}
+
+// The terminal's settings as they are now become the ones to give back at
+// the end, unless they are the console's own (a shell that restores a
+// job's mode on fg): changes made while the program was stopped stay.
+void PosixConsole::take_up_settings() {
+    termios now{};
+    if (::tcgetattr(STDIN_FILENO, &now) != 0 || same_settings(now, raw_settings_now)) return;
+    original_settings = now;
+    raw_settings_now = raw_settings(now);
+}
+
+// The shell has written its own lines meanwhile and left the cursor at the
+// start of a fresh one: the console writes again what the user needs to
+// see, the question or prompt it waits under, and the line it was writing.
+void PosixConsole::show_again() {
+    const std::array<char, 1024> last_line = buffers.last_line;
+    const std::size_t last_length = buffers.last_line_length;
+    const std::array<char, 1024> current_line = buffers.current_line;
+    const std::size_t current_length = buffers.current_line_length;
+    buffers.current_line_length = 0;
+    cursor_at_line_start();
+
+    const bool line_begun = editing_ ? buffers.entry_characters > 0 : current_length > 0;
+    if (awaiting_input_ && !line_begun) {
+        write({last_line.data(), last_length});
+        if (column() != 0) write_line_break();
+    }
     if (editing_) {
-        cursor_at_line_start();
-        write({line_.data(), line_length_});
+        std::size_t byte = 0;
+        for (std::size_t c = 0; c < buffers.entry_characters; ++c) {
+            const std::size_t length = buffers.entry_character_lengths[c];
+            write_character({buffers.entry.data() + byte, length});
+            byte += length;
+        }
+    } else {
+        write({current_line.data(), current_length});
     }
 }
 

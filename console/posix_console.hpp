@@ -7,12 +7,12 @@
 // own, with echo and erase; escape sequences become extended keys. Stream
 // mode, otherwise: lines and keys are read from standard input as they come,
 // nothing is echoed, and the end of input ends the dialogue.
+//
+// The terminal, the signal handlers and the buffers belong to the process,
+// so there is one console: open() makes it the first time and returns it
+// ever after. Its buffers live in static storage, not on the stack.
 #pragma once
 
-#include <termios.h>
-
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -23,10 +23,11 @@ namespace almanac {
 
 class PosixConsole final : public Console {
 public:
-    PosixConsole();
+    static PosixConsole& open();
     ~PosixConsole() override;
 
-    // Flushes what is left to write; a failure ends the program (error 101).
+    // Writes what is left to write; a failure ends the program (error 101),
+    // as a pending break does (255).
     void finish();
 
     std::optional<char> read_entry_char() override;
@@ -37,48 +38,42 @@ public:
     bool terminal_mode() const { return terminal_; }
 
 private:
+    PosixConsole();
+
     void put(std::string_view text) override;
     void after_write() override;
 
     // Output.
     void flush();
     [[noreturn]] void output_failed(int error);
+    void remember_screen_line(std::string_view text);
 
     // Input.
+    int wait_for(int descriptor, short events, int timeout_ms);
     bool read_more(int timeout_ms);
     [[noreturn]] void input_failed(int line);
     std::optional<std::uint8_t> next_byte();
-    std::optional<DecodedKey> next_key();
+    std::optional<Key> next_key();
     bool edit_line();
+    void erase_entry_to(std::size_t characters);
 
     // Signals and terminal modes.
     void service_signals();
     [[noreturn]] void handle_break();
     void suspend();
+    void resume();
+    void take_up_settings();
+    void show_again();
 
     bool terminal_ = false;
     bool terminal_shows_break_ = false;  // stream mode: the terminal echoes "^C" itself
-    termios raw_{};
-    std::uint8_t erase_char_ = 0;
-    std::uint8_t kill_char_ = 0;
-
-    std::array<std::uint8_t, 65536> input_{};
-    std::size_t input_begin_ = 0;
-    std::size_t input_end_ = 0;
+    bool ending_ = false;                // the break is being acted on
     bool end_of_input_ = false;
-
-    std::array<char, 8192> output_{};
-    std::size_t output_length_ = 0;
-    std::size_t output_flushed_ = 0;
-
-    // Terminal mode: the line being handed out, and the scan code still owed
-    // after the 0 of an extended key.
-    std::array<char, SCREEN_WIDTH> line_{};
-    std::size_t line_length_ = 0;
-    std::size_t line_position_ = 0;
-    bool line_pending_ = false;
-    bool editing_ = false;
-    std::optional<std::uint8_t> pending_scan_;
+    bool awaiting_input_ = false;        // the dialogue waits for a key or an entry
+    bool editing_ = false;               // ... an entry, being typed
+    bool line_pending_ = false;          // an entered line is being handed out
+    std::optional<std::uint8_t> pending_scan_;  // owed after the 0 of an extended key
+    KeyDecoder decoder_;
 };
 
 }  // namespace almanac

@@ -3,7 +3,7 @@
 #include "dialogue/dialogue.hpp"
 
 int main() {
-    almanac::PosixConsole console;
+    almanac::PosixConsole& console = almanac::PosixConsole::open();
     try {
         const int status = almanac::run_dialogue(console);
         console.finish();

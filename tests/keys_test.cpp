@@ -8,62 +8,121 @@
 namespace almanac {
 namespace {
 
-std::span<const std::uint8_t> bytes_of(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+// A key as the test names it, with the bytes it took.
+struct Decoded {
+    std::string bytes;
+    std::string key;  // "Up", "Esc", "Alt", "F5", "ext 0", or the character's text
 
-TEST(Keys, DecodesWholeSequencesIntoOneKey) {
-    struct Case {
-        std::string bytes;
-        bool more_may_follow;
-        std::size_t consumed;
-        std::uint8_t code;
-        std::uint8_t scan_code;
-    };
-    const Case cases[] = {
-        {"y", true, 1, 'y', 0},
-        {"yn", true, 1, 'y', 0},
-        {std::string("\0", 1), true, 1, 0, scan::ctrl_2},
-        {"\x1b", true, 0, 0, 0},  // may be the start of a sequence
-        {"\x1b", false, 1, 27, 0},  // a lone Esc
-        {"\x1b[A", true, 3, 0, scan::up},
-        {"\x1b[B", true, 3, 0, scan::down},
-        {"\x1b[C", true, 3, 0, scan::right},
-        {"\x1b[Dy", true, 3, 0, scan::left},
-        {"\x1bOA", true, 3, 0, scan::up},
-        {"\x1bOP", true, 3, 0, scan::f1},
-        {"\x1b[H", true, 3, 0, scan::home},
-        {"\x1b[4~", true, 4, 0, scan::end},
-        {"\x1b[3~", true, 4, 0, scan::del},
-        {"\x1b[6~", true, 4, 0, scan::page_down},
-        {"\x1b[15~", true, 5, 0, static_cast<std::uint8_t>(scan::f1 + 4)},
-        {"\x1b[21~", true, 5, 0, static_cast<std::uint8_t>(scan::f1 + 9)},
-        {"\x1b[24~", true, 5, 0, scan::f12},
-        {"\x1b[1;5A", true, 6, 0, scan::up},  // with a modifier
-        {"\x1b[[B", true, 4, 0, static_cast<std::uint8_t>(scan::f1 + 1)},  // Linux console F2
-        {"\x1b[", true, 0, 0, 0},
-        {"\x1b[1;5", true, 0, 0, 0},
-        {"\x1b[", false, 2, 0, scan::unknown},
-        {"\x1b[1;5", false, 5, 0, scan::unknown},
-        {"\x1bO", false, 2, 0, scan::unknown},
-        {"\x1b[99~", true, 5, 0, scan::unknown},
-        {"\x1b[1\x03", true, 3, 0, scan::unknown},  // broken off by a control byte
-        {"\x1bx", true, 2, 0, scan::unknown},       // Meta-x
-        {"\x1b\x1b", true, 2, 0, scan::unknown},
-        {"\x1b[" + std::string(30, '1'), true, MAX_KEY_SEQUENCE, 0, scan::unknown},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.more_may_follow ? " more" : " complete"));
-        const DecodedKey key = decode_key(bytes_of(c.bytes), c.more_may_follow);
-        EXPECT_EQ(key.consumed, c.consumed);
-        if (key.consumed == 0) continue;
-        EXPECT_EQ(key.code, c.code);
-        EXPECT_EQ(key.scan, c.scan_code);
+    friend bool operator==(const Decoded&, const Decoded&) = default;
+    friend void PrintTo(const Decoded& d, std::ostream* out) {
+        *out << testing::PrintToString(d.bytes) << " -> " << testing::PrintToString(d.key);
+    }
+};
+
+std::string name_of(const Key& key) {
+    if (!key.extended) return key.code() == ESCAPE ? "Esc" : std::string(key.text());
+    switch (key.scan) {
+        case scan::up: return "Up";
+        case scan::left: return "Left";
+        case scan::del: return "Delete";
+        case scan::home: return "Home";
+        case scan::f1: return "F1";
+        case scan::f1 + 1: return "F2";
+        case scan::f1 + 4: return "F5";
+        case scan::f12: return "F12";
+        case scan::ctrl_2: return "Ctrl-2";
+        default: return "ext " + std::to_string(key.scan);
     }
 }
 
-TEST(Keys, EmptyInputNeedsMore) {
-    EXPECT_EQ(decode_key({}, false).consumed, 0u);
+// Feeds the bytes one at a time; with finished, nothing more comes after
+// them. Every byte must land in exactly one key or in the one left pending.
+std::vector<Decoded> decode(const std::string& bytes, bool finished) {
+    KeyDecoder decoder;
+    std::vector<Decoded> keys;
+    std::string taken;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        const KeyDecoder::Step step = decoder.feed(byte);
+        if (step.byte_used) {
+            taken += bytes[i];
+            ++i;
+        }
+        if (step.key) {
+            keys.push_back({taken, name_of(*step.key)});
+            taken.clear();
+        }
+    }
+    if (finished) {
+        if (const auto key = decoder.finish()) keys.push_back({taken, name_of(*key)});
+        EXPECT_FALSE(decoder.pending());
+    } else if (!taken.empty()) {
+        EXPECT_TRUE(decoder.pending());
+        keys.push_back({taken, "(waiting)"});
+    }
+    return keys;
+}
+
+TEST(Keys, EachKeyTakesItsWholeSequence) {
+    struct Case {
+        std::string bytes;
+        bool finished;
+        std::vector<Decoded> keys;
+    };
+    const std::string csi_20_digits = "\x1b[" + std::string(20, '1') + "~";
+    const Case cases[] = {
+        {"yn", true, {{"y", "y"}, {"n", "n"}}},
+        {"\xc3\xa9y", true, {{"\xc3\xa9", "\xc3\xa9"}, {"y", "y"}}},        // é, then y
+        {"\xe2\x82\xac", true, {{"\xe2\x82\xac", "\xe2\x82\xac"}}},           // €
+        {"\xf0\x9f\x8c\x95", true, {{"\xf0\x9f\x8c\x95", "\xf0\x9f\x8c\x95"}}},  // a full moon
+        {"\xa9" "a", true, {{"\xa9", "\xa9"}, {"a", "a"}}},                   // no character starts so
+        {"\xc3y", true, {{"\xc3", "\xc3"}, {"y", "y"}}},                      // broken off
+        {"\xc3", false, {{"\xc3", "(waiting)"}}},
+        {std::string("\0", 1), true, {{std::string("\0", 1), "Ctrl-2"}}},
+        {"\x1b", false, {{"\x1b", "(waiting)"}}},
+        {"\x1b", true, {{"\x1b", "Esc"}}},                                    // a lone Esc
+        {"\x1b[Ay", true, {{"\x1b[A", "Up"}, {"y", "y"}}},
+        {"\x1bOA", true, {{"\x1bOA", "Up"}}},
+        {"\x1bOP", true, {{"\x1bOP", "F1"}}},
+        {"\x1b[1;5A", true, {{"\x1b[1;5A", "Up"}}},                           // with a modifier
+        {"\x1b[3~", true, {{"\x1b[3~", "Delete"}}},
+        {"\x1b[24~", true, {{"\x1b[24~", "F12"}}},
+        {"\x1b[[B", true, {{"\x1b[[B", "F2"}}},                              // the Linux console
+        {"\x1b[?1;2c", true, {{"\x1b[?1;2c", "ext 0"}}},
+        {csi_20_digits + "y", true, {{csi_20_digits, "ext 0"}, {"y", "y"}}},
+        {"\x1b\x1b[A", true, {{"\x1b\x1b[A", "ext 0"}}},                      // Alt+Up
+        {"\x1b\x1bOA", true, {{"\x1b\x1bOA", "ext 0"}}},
+        {"\x1bx", true, {{"\x1bx", "ext 0"}}},                                // Alt-x
+        {"\x1b\xc3\xa9", true, {{"\x1b\xc3\xa9", "ext 0"}}},                  // Alt-é
+        {"\x1b\x1b", true, {{"\x1b\x1b", "ext 0"}}},                          // Alt-Esc
+        {"\x1b\x1b\x1b[A", true, {{"\x1b\x1b", "ext 0"}, {"\x1b[A", "Up"}}},
+        {"\x1b[1;5", false, {{"\x1b[1;5", "(waiting)"}}},
+        {"\x1b[1;5", true, {{"\x1b[1;5", "ext 0"}}},
+        {"\x1b[1\x03", true, {{"\x1b[1", "ext 0"}, {"\x03", "\x03"}}},        // broken off by Ctrl-C
+        {"\x1bO", true, {{"\x1bO", "ext 0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.finished ? " finished" : " more may come"));
+        EXPECT_EQ(decode(c.bytes, c.finished), c.keys);
+    }
+}
+
+TEST(Keys, ReadCodes) {
+    KeyDecoder decoder;
+    const auto e_acute = [&] {
+        decoder.feed(0xC3);
+        return decoder.feed(0xA9).key;
+    }();
+    ASSERT_TRUE(e_acute.has_value());
+    EXPECT_EQ(e_acute->code(), 0xC3);  // neither "Y" nor "y"
+    const auto up = [&] {
+        for (const char c : std::string("\x1b[")) decoder.feed(static_cast<std::uint8_t>(c));
+        return decoder.feed('A').key;
+    }();
+    ASSERT_TRUE(up.has_value());
+    EXPECT_EQ(up->code(), 0);
+    EXPECT_EQ(up->scan, scan::up);
+    EXPECT_FALSE(decoder.finish().has_value());
 }
 
 }  // namespace

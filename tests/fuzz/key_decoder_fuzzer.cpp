@@ -1,7 +1,6 @@
-// Feeds arbitrary bytes to the key decoder, key by key, and checks that it
-// consumes every byte exactly once, never more than it is given, and that a
-// key decided from the first bytes of a sequence is the key the whole
-// sequence gives.
+// Feeds arbitrary bytes to the key decoder one at a time and checks that
+// every byte lands in exactly one key, that a byte handed back is taken by
+// the very next feed, and that a character key holds exactly its bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -10,13 +9,6 @@
 
 namespace {
 
-using almanac::decode_key;
-using almanac::DecodedKey;
-
-bool same_key(const DecodedKey& a, const DecodedKey& b) {
-    return a.consumed == b.consumed && a.code == b.code && a.scan == b.scan;
-}
-
 void require(bool condition) {
     if (!condition) std::abort();
 }
@@ -24,26 +16,31 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(data, size);
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        const auto rest = bytes.subspan(position);
-        const DecodedKey key = decode_key(rest, false);
-        require(key.consumed >= 1 && key.consumed <= rest.size());
-        require(key.consumed <= almanac::MAX_KEY_SEQUENCE);
-        require(key.code != 0 || key.extended());
-
-        const DecodedKey waiting = decode_key(rest, true);
-        require(waiting.consumed == 0 || same_key(waiting, key));
-
-        // Bytes that arrive one at a time decide the same key.
-        for (std::size_t length = 1; length <= rest.size() && length <= key.consumed; ++length) {
-            const DecodedKey early = decode_key(rest.first(length), true);
-            require(early.consumed == 0 || same_key(early, key));
-            if (early.consumed != 0) break;
+    almanac::KeyDecoder decoder;
+    std::size_t key_begin = 0;
+    bool last_handed_back = false;
+    for (std::size_t i = 0; i < size;) {
+        const almanac::KeyDecoder::Step step = decoder.feed(data[i]);
+        require(step.byte_used || !last_handed_back);  // never handed back twice
+        require(step.byte_used || step.key.has_value());
+        last_handed_back = !step.byte_used;
+        const std::size_t end = step.byte_used ? i + 1 : i;
+        if (step.key) {
+            require(end > key_begin);
+            if (!step.key->extended) {
+                require(step.key->length == end - key_begin);
+                for (std::size_t k = 0; k < step.key->length; ++k) {
+                    require(step.key->bytes[k] == data[key_begin + k]);
+                }
+            }
+            key_begin = end;
         }
-        position += key.consumed;
+        i = end;
     }
-    require(decode_key(bytes.subspan(position), false).consumed == 0);
+    const bool pending = decoder.pending();
+    const auto last = decoder.finish();
+    require(last.has_value() == pending);
+    require(pending == (key_begin < size));
+    require(!decoder.pending() && !decoder.finish().has_value());
     return 0;
 }
