@@ -6,11 +6,16 @@
 
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "error_report.hpp"
 #include "process.hpp"
@@ -268,8 +273,9 @@ TEST(TerminalMode, InvalidEntryRestoresTheTerminal) {
     EXPECT_TRUE(same_settings(run.settings(), run.original()));
 }
 
-TEST(TerminalMode, FatalSignalsRestoreTheTerminal) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+TEST(TerminalMode, EndingSignalsRestoreTheTerminal) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                    SIGXCPU, SIGSEGV, SIGABRT}) {
         SCOPED_TRACE(signal_number);
         TerminalRun run;
         ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
@@ -279,6 +285,170 @@ TEST(TerminalMode, FatalSignalsRestoreTheTerminal) {
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), signal_number);
         EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    }
+}
+
+// ----- The terminal's edges ------------------------------------------------
+
+// What the terminal shows of a run that lists the year typed at the prompt
+// as entry, once the repeat question is up.
+std::string listed(const std::string& entry, int year) {
+    const auto run = run_with_input(std::to_string(year) + "\nn");
+    return on_terminal(STARTUP + PROMPT) + entry + "\r\n" +
+           on_terminal(run.output.substr(STARTUP.size() + PROMPT.size()));
+}
+
+std::string erased(int characters) {
+    std::string text;
+    for (int i = 0; i < characters; ++i) text += "\b \b";
+    return text;
+}
+
+// Each key is taken whole, at the prompt and at the question, and nothing of
+// it is left in the terminal's input queue for the shell.
+TEST(TerminalEdges, KeysAreTakenWhole) {
+    struct Typed {
+        std::string wait_for;  // typed once the screen ends with this
+        std::string keys;
+        int pause_ms = 0;      // before typing
+    };
+    struct Row {
+        std::string name;
+        std::vector<Typed> typed;
+        int status;
+        std::string screen;
+    };
+    const std::string prompt = on_terminal(PROMPT);
+    const std::string question = on_terminal(QUESTION);
+    const std::string year_2000 = listed("2000", 2000);
+    const auto at_question = [&](const std::string& keys, int pause_ms = 0) {
+        return std::vector<Typed>{{prompt, "2000\r"}, {question, keys, pause_ms}};
+    };
+    const std::string csi = "\x1b[" + std::string(20, '1') + "~";
+    const std::string long_entry = std::string(32, '0') + "1999";
+    const Row rows[] = {
+        {"\xc3\xa9 at the question", at_question("\xc3\xa9"), 0, year_2000},
+        {"Alt+Up at the question", at_question("\x1b\x1b[A"), 0, year_2000},
+        {"a control sequence of 20 digits at the question", at_question(csi), 0, year_2000},
+        {"a lone Esc at the question", at_question("\x1b"), 0, year_2000},
+        {"an arrow key split over a slow link", {{prompt, "2000\r"}, {question, "\x1b"}, {"", "[A", 60}},
+         0, year_2000},
+        {"Alt+Up at the prompt", {{prompt, "\x1b\x1b[A" "2000\r"}, {question, "n"}}, 0, year_2000},
+        {"20\xc3\xa9" "00 at the prompt", {{prompt, "20\xc3\xa9" "00\r"}}, 106,
+         on_terminal(STARTUP + PROMPT) + "20\xc3\xa9" "00\r\n"},
+        {"Ctrl-W erases a word at a time",
+         {{prompt, "12 34\x17"}, {erased(2), "\x17"}, {erased(3), "2000\r"}, {question, "n"}}, 0,
+         listed("12 34" + erased(2) + erased(3) + "2000", 2000)},
+        {"an entry longer than 32 characters", {{prompt, long_entry + "\r"}, {question, "n"}}, 0,
+         listed(long_entry, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run;
+        for (const Typed& t : row.typed) {
+            if (!t.wait_for.empty()) {
+                ASSERT_TRUE(run.wait_for(t.wait_for)) << run.screen();
+            }
+            if (t.pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(t.pause_ms));
+            run.type(t.keys);
+        }
+        EXPECT_EQ(exit_code(run.wait_exit()), row.status);
+        if (row.status == 106) {
+            ASSERT_TRUE(run.screen().starts_with(row.screen)) << run.screen();
+            std::string report = run.screen().substr(row.screen.size());
+            std::erase(report, '\r');
+            EXPECT_TRUE(testing_support::is_error_report(report, 106)) << report;
+        } else {
+            EXPECT_EQ(run.screen(), row.screen);
+        }
+        EXPECT_EQ(run.unread_input(), 0);
+        EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    }
+}
+
+// With no descriptor to spare the break still works and the terminal comes
+// back.
+TEST(TerminalEdges, BreakUnderADescriptorLimitOfFive) {
+    TerminalRun run(false, {.open_files = 5});
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("\x03");
+    EXPECT_EQ(exit_code(run.wait_exit()), 255);
+    EXPECT_TRUE(run.screen().ends_with("^C\r\n"));
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+}
+
+TEST(TerminalEdges, RunsOnA64KilobyteStack) {
+    const testing_support::ChildLimits small_stack{.stack_bytes = 64 * 1024};
+    const auto stream = run_with_input("2000\nn", nullptr, small_stack);
+    EXPECT_EQ(exit_code(stream.status), 0);
+    EXPECT_EQ(stream.output, golden("2000.txt"));
+
+    TerminalRun run(false, small_stack);
+    ASSERT_TRUE(list_year(run, "2000"));
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    EXPECT_EQ(run.screen(), listed("2000", 2000));
+}
+
+// Standard output inherited without blocking, and a reader slower than the
+// program: the console waits for room, and the whole listing arrives.
+TEST(StreamEdges, NonBlockingOutputWithASlowReader) {
+    std::string input;
+    for (int year = 1900; year < 2100; ++year) input += std::to_string(year) + (year < 2099 ? "\ny" : "\nn");
+    const auto expected = run_with_input(input);
+    ASSERT_EQ(exit_code(expected.status), 0);
+
+    std::FILE* in = std::tmpfile();
+    std::fputs(input.c_str(), in);
+    std::rewind(in);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ::fcntl(out[1], F_SETFL, ::fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    const pid_t child = testing_support::start_program({::fileno(in), out[1], -1}, {out[0], out[1]});
+    ::close(out[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ::close(out[0]);
+    std::fclose(in);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(exit_code(status), 0);
+    EXPECT_TRUE(output == expected.output) << output.size() << " bytes of " << expected.output.size();
+}
+
+// The break key with the end of input right behind it (sleep 100 | almanac,
+// then Ctrl-C, which ends sleep too): the break wins, every time.
+TEST(StreamEdges, BreakJustBeforeTheEndOfInput) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SCOPED_TRACE(attempt);
+        int in[2], out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child =
+            testing_support::start_program({in[0], out[1], -1}, {in[0], in[1], out[0], out[1]});
+        ::close(in[0]);
+        ::close(out[1]);
+        std::string output;
+        char buffer[4096];
+        while (!output.ends_with(PROMPT)) {
+            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            ASSERT_GT(got, 0);
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::kill(child, SIGINT);
+        ::close(in[1]);
+        for (ssize_t got = 0; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_EQ(exit_code(status), 255);
+        EXPECT_TRUE(output.ends_with(PROMPT + "^C\n"));
     }
 }
 

@@ -16,9 +16,20 @@
 namespace almanac::testing_support {
 namespace {
 
-[[noreturn]] void exec_program() {
+[[noreturn]] void exec_program(ChildLimits limits) {
+    // The program starts with the three standard descriptors alone, as from
+    // a shell.
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) ::close(fd);
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
+    if (limits.open_files != 0) {
+        const rlimit files{limits.open_files, limits.open_files};
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (limits.stack_bytes != 0) {
+        const rlimit stack{limits.stack_bytes, limits.stack_bytes};
+        ::setrlimit(RLIMIT_STACK, &stack);
+    }
     ::execl(ALMANAC_BINARY, ALMANAC_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);
 }
@@ -30,7 +41,7 @@ void check(bool ok, const char* what) {
 }  // namespace
 
 pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
-                    bool ignore_sigpipe) {
+                    bool ignore_sigpipe, ChildLimits limits) {
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) {
@@ -39,17 +50,18 @@ pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_i
             if (standard[fd] >= 0) ::dup2(standard[fd], fd);
         }
         for (const int fd : close_in_child) ::close(fd);
-        exec_program();
+        exec_program(limits);
     }
     return child;
 }
 
-StreamRun run_with_input(const std::string& input, const char* output_path) {
+StreamRun run_with_input(const std::string& input, const char* output_path, ChildLimits limits) {
     int in[2], out[2], err[2];
     check(::pipe(in) == 0 && ::pipe(out) == 0 && ::pipe(err) == 0, "pipe");
     const int output = output_path != nullptr ? ::open(output_path, O_WRONLY) : out[1];
     const pid_t child =
-        start_program({in[0], output, err[1]}, {in[0], in[1], out[0], out[1], err[0], err[1]});
+        start_program({in[0], output, err[1]}, {in[0], in[1], out[0], out[1], err[0], err[1]}, false,
+                      limits);
     if (output != out[1]) ::close(output);
     ::close(in[0]);
     ::close(out[1]);
@@ -95,7 +107,7 @@ StreamRun run_with_input(const std::string& input, const char* output_path) {
     return run;
 }
 
-TerminalRun::TerminalRun(bool input_on_pipe) {
+TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits) {
     winsize size{24, 80, 0, 0};
     check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
     check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
@@ -111,7 +123,7 @@ TerminalRun::TerminalRun(bool input_on_pipe) {
         for (const int fd : {master_, slave_, input[0], input[1]}) {
             if (fd >= 0) ::close(fd);
         }
-        exec_program();
+        exec_program(limits);
     }
     if (input_on_pipe) {
         ::close(input[0]);

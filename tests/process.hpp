@@ -11,6 +11,12 @@
 
 namespace almanac::testing_support {
 
+// Resource limits for the child, where not 0.
+struct ChildLimits {
+    unsigned long open_files = 0;
+    unsigned long stack_bytes = 0;
+};
+
 struct StreamRun {
     int status;  // as waitpid reports it
     std::string output;
@@ -20,18 +26,19 @@ struct StreamRun {
 // Starts the program with the three descriptors as its standard input, output
 // and error (-1 leaves one as it is), closing close_in_child in the child.
 pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
-                    bool ignore_sigpipe = false);
+                    bool ignore_sigpipe = false, ChildLimits limits = {});
 
 // Runs the program with the input on a pipe; standard output goes to a pipe,
 // or to the file at output_path when one is given.
-StreamRun run_with_input(const std::string& input, const char* output_path = nullptr);
+StreamRun run_with_input(const std::string& input, const char* output_path = nullptr,
+                         ChildLimits limits = {});
 
 // The program on a pseudo-terminal that the test holds both ends of.
 class TerminalRun {
 public:
     // With input_on_pipe, standard input is a pipe the test holds open and
     // only the output goes to the terminal (stream mode).
-    explicit TerminalRun(bool input_on_pipe = false);
+    explicit TerminalRun(bool input_on_pipe = false, ChildLimits limits = {});
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
