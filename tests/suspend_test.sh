@@ -46,4 +46,44 @@ keys "n"
 keys "stty -g > $work/final; echo \$? > $work/done" Enter
 wait_until "the end" test -s "$work/done"
 cmp "$work/before" "$work/final" || { echo "terminal not restored at the end"; exit 1; }
+last_line_is() {  # the pane's last line that is not empty
+    [ "$(tmux -L "$server" capture-pane -p -t test | sed '/^$/d' | tail -1)" = "$1" ]
+}
+
+# Ctrl-Z at the repeat question, then fg: the question is shown again and a
+# key still answers it.
+# (The program runs alone on its command line: dash goes on with the rest
+# of a list when a job stops.)
+keys "clear" Enter
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+keys "2000" Enter
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "fg" Enter
+wait_until "the question shown again" last_line_is "Do you want to enter another year (Y/N)?"
+keys "n"
+keys "echo \"status \$?\" > $work/status1" Enter
+wait_until "the end" test -s "$work/status1"
+grep -qx "status 0" "$work/status1" || { echo "not a normal end: $(cat "$work/status1")"; exit 1; }
+
+# stty while the program is stopped (dash's fg leaves the terminal alone):
+# the change holds on resuming and after the end.
+keys "clear" Enter
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+keys "19"
+wait_until "the echo" last_line_is "19"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "stty intr ^X; stty -g > $work/changed; fg" Enter
+wait_until "the entry shown again" last_line_is "19"
+keys C-x
+keys "echo \"status \$?\" > $work/status2; stty -g > $work/after" Enter
+wait_until "the end" test -s "$work/status2"
+grep -qx "status 255" "$work/status2" || { echo "the new interrupt key did not break: $(cat "$work/status2")"; exit 1; }
+wait_until "the settings" test -s "$work/after"
+cmp "$work/changed" "$work/after" || { echo "the stty change was undone"; exit 1; }
+keys "stty intr ^C" Enter
 echo "suspend and resume: ok"
