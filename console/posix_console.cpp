@@ -324,8 +324,12 @@ bool PosixConsole::read_more(int timeout_ms) {
     while (!end_of_input_) {
         // Stream output waits in its buffer until the program must wait for
         // input: whoever feeds the input may be waiting for this output.
-        if (!terminal_) flush();
-        const int ready = wait_for(STDIN_FILENO, POLLIN, timeout_ms);
+        int ready = 0;
+        if (!terminal_) {
+            ready = wait_for(STDIN_FILENO, POLLIN, 0);
+            if (ready == 0) flush();
+        }
+        if (ready == 0) ready = wait_for(STDIN_FILENO, POLLIN, timeout_ms);
         if (ready == 0) return false;
         if (ready < 0) {
             if (errno == EINTR) continue;

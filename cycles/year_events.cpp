@@ -1,5 +1,6 @@
 #include "cycles/year_events.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -32,7 +33,7 @@ std::optional<std::int32_t> preceding_year(std::int32_t year) {
 // The events of one kind, in the order they are found: by day.
 class KindEvents {
 public:
-    static constexpr std::size_t CAPACITY = 13;
+    static constexpr std::size_t CAPACITY = MAX_EVENTS_OF_A_KIND;
 
     void add(const FoundEvent& event) {
         assert(count_ < CAPACITY);
@@ -172,23 +173,36 @@ void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, Da
     }
 }
 
+// Merges two lists in calendar order whose kinds are a's all before b's:
+// on one day a's events come first. Returns where the merged list ends.
+FoundEvent* merge(std::span<const FoundEvent> a, std::span<const FoundEvent> b, FoundEvent* out) {
+    auto x = a.begin();
+    auto y = b.begin();
+    while (x != a.end() && y != b.end()) *out++ = y->day < x->day ? *y++ : *x++;
+    out = std::copy(x, a.end(), out);
+    return std::copy(y, b.end(), out);
+}
+
 // Merges the kinds' lists, each in day order, into calendar order and,
-// within a day, EventKind order.
+// within a day, EventKind order: pairs of neighbouring kinds first.
 void merge_by_day(const std::array<KindEvents, 6>& kinds, YearEvents& out) {
-    std::array<std::span<const FoundEvent>, 6> rest{};
-    for (std::size_t k = 0; k < kinds.size(); ++k) rest[k] = kinds[k].events();
-    while (true) {
-        std::span<const FoundEvent>* next = nullptr;
-        for (auto& events : rest) {
-            if (!events.empty() && (next == nullptr || events.front().day < next->front().day)) {
-                next = &events;
-            }
-        }
-        if (next == nullptr) return;
-        assert(out.count < out.found.size());
-        if (out.count < out.found.size()) out.found[out.count++] = next->front();
-        *next = next->subspan(1);
-    }
+    const auto of = [&](EventKind kind) { return kinds[static_cast<std::size_t>(kind)].events(); };
+    constexpr std::size_t most = KindEvents::CAPACITY;
+    std::array<FoundEvent, 2 * most> equinox_and_summer;  // only what merge writes is read
+    std::array<FoundEvent, 2 * most> autumn_and_winter;
+    std::array<FoundEvent, 4 * most> seasons;
+    const auto* const first_half = merge(of(EventKind::vernal_equinox), of(EventKind::summer_solstice),
+                                         equinox_and_summer.data());
+    const auto* const second_half = merge(of(EventKind::autumnal_equinox), of(EventKind::winter_solstice),
+                                          autumn_and_winter.data());
+    const auto* const seasons_end =
+        merge({equinox_and_summer.data(), first_half}, {autumn_and_winter.data(), second_half},
+              seasons.data());
+    std::array<FoundEvent, 2 * most> moons;
+    const auto* const moons_end = merge(of(EventKind::full_moon), of(EventKind::new_moon), moons.data());
+    const FoundEvent* const end =
+        merge({moons.data(), moons_end}, {seasons.data(), seasons_end}, out.found.data());
+    out.count = static_cast<std::size_t>(end - out.found.data());
 }
 
 }  // namespace

@@ -38,10 +38,11 @@ struct FoundEvent {
     EventTime time;  // seasonal events only
 };
 
-// Thirteen of each lunar phase fit in a year, and two of a seasonal kind
-// (one just after 1 January and the next just before 31 December of a leap
-// year).
-inline constexpr std::size_t MAX_EVENTS_PER_YEAR = 2 * 13 + 4 * 2;
+// Thirteen of a lunar phase fit in a year, and two of a seasonal kind (one
+// just after 1 January and the next just before 31 December of a leap
+// year); room for thirteen of every kind keeps each list in bounds.
+inline constexpr std::size_t MAX_EVENTS_OF_A_KIND = 13;
+inline constexpr std::size_t MAX_EVENTS_PER_YEAR = 6 * MAX_EVENTS_OF_A_KIND;
 
 struct YearEvents {
     std::array<FoundEvent, MAX_EVENTS_PER_YEAR> found;

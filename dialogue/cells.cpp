@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +26,87 @@ void append_right_aligned(CellText& cell, std::string_view text, std::size_t wid
     if (text.size() < width) cell.append_blanks(width - text.size());
     cell.append(text);
 }
+
+constexpr std::string_view DIGIT_PAIRS =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a value from 0 to 99 so that its last digit stands just before end:
+// day, month, hours and minutes.
+void put_small(char* end, std::int64_t value) {
+    const auto pair = static_cast<std::size_t>(2 * value);
+    end[-1] = DIGIT_PAIRS[pair + 1];
+    if (value >= 10) end[-2] = DIGIT_PAIRS[pair];
+}
+
+// Writes the value in decimal so that its last digit stands just before
+// end, two digits at a time; returns where its text begins.
+char* put_right_aligned(char* end, std::int64_t value) {
+    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                              : static_cast<std::uint64_t>(value);
+    const auto put_digits = [&end](auto rest) {
+        while (rest >= 10) {
+            const auto pair = static_cast<std::size_t>(2 * (rest % 100));
+            end -= 2;
+            end[0] = DIGIT_PAIRS[pair];
+            end[1] = DIGIT_PAIRS[pair + 1];
+            rest /= 100;
+        }
+        if (rest > 0) *--end = static_cast<char>('0' + rest);
+    };
+    // Every field but a huge real fits 32 bits, whose division is cheaper.
+    if (magnitude <= UINT32_MAX) {
+        put_digits(static_cast<std::uint32_t>(magnitude));
+    } else {
+        put_digits(magnitude);
+    }
+    if (value == 0) *--end = '0';
+    if (value < 0) *--end = '-';
+    return end;
+}
+
+// Writes the digits of a whole, finite value of at least 2^53 exactly, so
+// that the last stands just before end; returns where they begin. Its
+// significand is shifted into a big integer of 32-bit limbs, which is then
+// divided down by 10^9.
+char* put_huge_whole(char* end, double whole) {
+    int exponent = 0;
+    const double fraction = std::frexp(whole, &exponent);  // whole = fraction * 2^exponent
+    constexpr int significand_bits = 53;
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, significand_bits));
+    const auto shift = static_cast<std::size_t>(exponent - significand_bits);
+
+    std::array<std::uint32_t, 34> limbs{};  // up to 2^1088, above every double
+    const std::size_t words = shift / 32;
+    const std::size_t bits = shift % 32;
+    // The significand's 53 bits, shifted up by bits, span three limbs.
+    const std::uint64_t low = (significand & 0xFFFFFFFFU) << bits;
+    const std::uint64_t high = (significand >> 32) << bits;
+    limbs[words] = static_cast<std::uint32_t>(low);
+    const std::uint64_t middle = (low >> 32) + (high & 0xFFFFFFFFU);
+    limbs[words + 1] = static_cast<std::uint32_t>(middle);
+    limbs[words + 2] = static_cast<std::uint32_t>((high >> 32) + (middle >> 32));
+    std::size_t count = words + 3;
+    while (count > 0 && limbs[count - 1] == 0) --count;
+
+    constexpr std::uint32_t chunk = 1000000000;  // nine digits at a time
+    while (count > 0) {
+        std::uint64_t remainder = 0;
+        for (std::size_t i = count; i-- > 0;) {
+            const std::uint64_t part = (remainder << 32) | limbs[i];
+            limbs[i] = static_cast<std::uint32_t>(part / chunk);
+            remainder = part % chunk;
+        }
+        while (count > 0 && limbs[count - 1] == 0) --count;
+        for (int digit = 0; digit < 9 && (count > 0 || remainder > 0); ++digit) {
+            *--end = static_cast<char>('0' + remainder % 10);
+            remainder /= 10;
+        }
+    }
+    return end;
+}
+
 
 // The magnitude's whole part, raised by one when its first decimal is 5 or
 // more. m - trunc(m) is exact, so no value just below a half rounds up.
@@ -76,25 +156,28 @@ std::string_view event_label(EventKind kind) {
 }
 
 void append_integer_field(CellText& cell, std::int64_t value, std::size_t width) {
-    std::array<char, 24> digits;  // only what to_chars writes is read
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    append_right_aligned(cell, {digits.data(), result.ptr}, width);
+    std::array<char, 24> digits;  // only what is written is read
+    char* const end = digits.data() + digits.size();
+    append_right_aligned(cell, {put_right_aligned(end, value), end}, width);
 }
 
 void append_real_field(CellText& cell, double value, std::size_t width) {
     const double rounded = value == 0 ? 0.0 : round_magnitude(std::fabs(value));
-    const std::size_t sign = value < 0 ? 1 : 0;
-    // A whole-valued double prints exactly with no decimals, at any size;
-    // below 2^53 its integer prints the same, and faster.
-    constexpr double exact_integers = 9007199254740992.0;
     std::array<char, 400> text;  // only what is written below is read
-    text[0] = '-';
-    char* const start = text.data() + sign;
-    char* const stop = text.data() + text.size();
-    char* const end = rounded < exact_integers
-        ? std::to_chars(start, stop, static_cast<std::int64_t>(rounded)).ptr
-        : std::to_chars(start, stop, rounded, std::chars_format::fixed, 0).ptr;
-    append_right_aligned(cell, {text.data(), end}, width);
+    char* const end = text.data() + text.size();
+    char* start = nullptr;
+    constexpr double exact_integers = 9007199254740992.0;  // 2^53
+    if (rounded < exact_integers) {
+        start = put_right_aligned(end, static_cast<std::int64_t>(rounded));
+    } else if (std::isfinite(rounded)) {
+        start = put_huge_whole(end, rounded);
+    } else {
+        const std::string_view name = std::isnan(rounded) ? "nan" : "inf";
+        start = end - name.size();
+        std::memcpy(start, name.data(), name.size());
+    }
+    if (value < 0) *--start = '-';
+    append_right_aligned(cell, {start, end}, width);
 }
 
 ClockTime clock_time(double hours, double minutes) {
@@ -125,19 +208,6 @@ constexpr std::size_t MINUTES_END = HOURS_END + 1 + MINUTES_WIDTH;
 constexpr std::size_t LUNAR_WIDTH = YEAR_END + LUNAR_TRAILING_BLANKS;
 constexpr std::size_t SEASONAL_WIDTH = MINUTES_END + SEASONAL_TRAILING_BLANKS;
 
-constexpr std::string_view DIGIT_PAIRS =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes a value from 0 to 99 so that its last digit stands just before end:
-// day, month, hours and minutes.
-void put_small(char* end, std::int64_t value) {
-    const auto pair = static_cast<std::size_t>(2 * value);
-    end[-1] = DIGIT_PAIRS[pair + 1];
-    if (value >= 10) end[-2] = DIGIT_PAIRS[pair];
-}
-
 // The whole number a real field shows, when it is one from 0 to 99: the
 // hours and minutes of a clock time.
 std::optional<std::int64_t> small_whole(double value) {
@@ -145,32 +215,6 @@ std::optional<std::int64_t> small_whole(double value) {
     const double rounded = round_magnitude(value);
     if (rounded >= 100) return std::nullopt;
     return static_cast<std::int64_t>(rounded);
-}
-
-// Writes the value in decimal so that its last digit stands just before
-// end, two digits at a time; returns where its text begins.
-char* put_right_aligned(char* end, std::int64_t value) {
-    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                              : static_cast<std::uint64_t>(value);
-    const auto put_digits = [&end](auto rest) {
-        while (rest >= 10) {
-            const auto pair = static_cast<std::size_t>(2 * (rest % 100));
-            end -= 2;
-            end[0] = DIGIT_PAIRS[pair];
-            end[1] = DIGIT_PAIRS[pair + 1];
-            rest /= 100;
-        }
-        if (rest > 0) *--end = static_cast<char>('0' + rest);
-    };
-    // Every field but a huge real fits 32 bits, whose division is cheaper.
-    if (magnitude <= UINT32_MAX) {
-        put_digits(static_cast<std::uint32_t>(magnitude));
-    } else {
-        put_digits(magnitude);
-    }
-    if (value == 0) *--end = '0';
-    if (value < 0) *--end = '-';
-    return end;
 }
 
 // The columns by which a year wider than its field shifts the rest of the
@@ -194,9 +238,13 @@ bool day_and_month_fit(const CalendarDate& date) {
 // A cell whose day and month fit their fields: the label and the date
 // written into a line of blanks of the given width, which a year wider than
 // its field widens by its excess. Returns where the year ends.
-char* put_dated_line(CellText& cell, std::size_t width, EventKind kind, const CalendarDate& date) {
+template <std::size_t WIDTH>
+char* put_dated_line(CellText& cell, EventKind kind, const CalendarDate& date) {
     const std::size_t excess = year_excess(date.year);
-    char* const line = cell.append_blanks(width + excess);
+    // A fixed count of blanks is a few vector stores; the excess, rarely
+    // there, is added apart.
+    char* const line = cell.append_blanks<WIDTH>();
+    if (excess > 0) cell.append_blanks(excess);
     std::memcpy(line, event_label(kind).data(), LABEL_WIDTH);  // every label has that width
     put_small(line + DAY_END, date.day);
     put_small(line + MONTH_END, date.month);
@@ -210,7 +258,7 @@ char* put_dated_line(CellText& cell, std::size_t width, EventKind kind, const Ca
 CellText lunar_cell(EventKind kind, const CalendarDate& date) {
     CellText cell;
     if (day_and_month_fit(date)) {
-        put_dated_line(cell, LUNAR_WIDTH, kind, date);
+        put_dated_line<LUNAR_WIDTH>(cell, kind, date);
         return cell;
     }
     append_date_fields(cell, kind, date);
@@ -224,7 +272,7 @@ CellText seasonal_cell(EventKind kind, const CalendarDate& date, double hours, d
     const auto whole_hours = small_whole(shown.hours);
     const auto whole_minutes = small_whole(shown.minutes);
     if (day_and_month_fit(date) && whole_hours && whole_minutes) {
-        char* const year_end = put_dated_line(cell, SEASONAL_WIDTH, kind, date);
+        char* const year_end = put_dated_line<SEASONAL_WIDTH>(cell, kind, date);
         constexpr std::size_t hours_end = HOURS_END - YEAR_END;
         put_small(year_end + hours_end, *whole_hours);
         year_end[hours_end] = ':';

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "calendar/calendar.hpp"
@@ -23,10 +25,21 @@ public:
     void append(std::string_view text);
     // Returns where the blanks begin, for writing over them.
     char* append_blanks(std::size_t count);
+    // The same for a count known when compiling, on a cell that has room.
+    template <std::size_t COUNT>
+    char* append_blanks() {
+        static_assert(COUNT <= CAPACITY);
+        assert(length_ + COUNT <= CAPACITY);
+        char* const blanks = chars_.data() + length_;
+        std::memset(blanks, ' ', COUNT);
+        length_ += COUNT;
+        return blanks;
+    }
     std::string_view view() const { return {chars_.data(), length_}; }
 
 private:
-    std::array<char, 160> chars_;  // only the first length_ are read
+    static constexpr std::size_t CAPACITY = 160;
+    std::array<char, CAPACITY> chars_;  // only the first length_ are read
     std::size_t length_ = 0;
 };
 

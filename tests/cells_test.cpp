@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <climits>
 #include <string>
 
@@ -55,6 +57,19 @@ TEST(Fields, RealsRoundHalvesAwayFromZeroAndKeepTheSign) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(real_field(c.value, c.width), c.text);
+    }
+}
+
+// Whole values past 2^53 print exactly, digit for digit as the standard
+// library prints them.
+TEST(Fields, HugeRealsPrintExactly) {
+    for (const double value : {9007199254740992.0, 9007199254740994.0, 1e20, 123456789e30, 0x1p200,
+                               0x1.fffffffffffffp400, 1e150, -1e25}) {
+        SCOPED_TRACE(value);
+        std::array<char, 400> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, 0).ptr;
+        EXPECT_EQ(real_field(value, 2), std::string(text.data(), end));
     }
 }
 
