@@ -41,7 +41,7 @@ struct Buffers {
 
     // Terminal mode: the entry being typed, its characters' byte counts,
     // and how far it has been handed out.
-    std::array<char, Console::SCREEN_WIDTH * 4> entry;
+    std::array<char, std::size_t{Console::SCREEN_WIDTH} * 4> entry;  // four bytes at most a character
     std::array<std::uint8_t, Console::SCREEN_WIDTH> entry_character_lengths;
     std::size_t entry_bytes;
     std::size_t entry_characters;

@@ -425,28 +425,22 @@ TEST(StreamEdges, NonBlockingOutputWithASlowReader) {
 TEST(StreamEdges, BreakJustBeforeTheEndOfInput) {
     for (int attempt = 0; attempt < 40; ++attempt) {
         SCOPED_TRACE(attempt);
-        int in[2], out[2];
-        ASSERT_EQ(::pipe(in), 0);
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t child =
-            testing_support::start_program({in[0], out[1], -1}, {in[0], in[1], out[0], out[1]});
-        ::close(in[0]);
-        ::close(out[1]);
+        const auto program = testing_support::start_on_pipes();
         std::string output;
         char buffer[4096];
         while (!output.ends_with(PROMPT)) {
-            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            const ssize_t got = ::read(program.output, buffer, sizeof buffer);
             ASSERT_GT(got, 0);
             output.append(buffer, static_cast<std::size_t>(got));
         }
-        ::kill(child, SIGINT);
-        ::close(in[1]);
-        for (ssize_t got = 0; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        ::kill(program.child, SIGINT);
+        ::close(program.input);
+        for (ssize_t got = 0; (got = ::read(program.output, buffer, sizeof buffer)) > 0;) {
             output.append(buffer, static_cast<std::size_t>(got));
         }
-        ::close(out[0]);
+        ::close(program.output);
         int status = 0;
-        ::waitpid(child, &status, 0);
+        ::waitpid(program.child, &status, 0);
         ASSERT_EQ(exit_code(status), 255);
         EXPECT_TRUE(output.ends_with(PROMPT + "^C\n"));
     }

@@ -67,25 +67,20 @@ private:
 };
 
 Outcome run_program(const InputSource& next_piece, const ExpectedOutput& expected) {
-    int in[2], out[2];
-    EXPECT_EQ(::pipe(in), 0);
-    EXPECT_EQ(::pipe(out), 0);
-    const pid_t child =
-        testing_support::start_program({in[0], out[1], -1}, {in[0], in[1], out[0], out[1]});
-    ::close(in[0]);
-    ::close(out[1]);
+    const auto program = testing_support::start_on_pipes();
+    const pid_t child = program.child;
     ::signal(SIGPIPE, SIG_IGN);
-    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    ::fcntl(program.input, F_SETFL, O_NONBLOCK);
 
     Outcome outcome;
     std::string_view piece = next_piece();
-    int to_child = in[1];
+    int to_child = program.input;
     std::array<char, 1 << 16> buffer{};
     while (true) {
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
+        pollfd fds[2] = {{program.output, POLLIN, 0}, {to_child, POLLOUT, 0}};
         ::poll(fds, to_child >= 0 ? 2 : 1, -1);
         if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-            const ssize_t got = ::read(out[0], buffer.data(), buffer.size());
+            const ssize_t got = ::read(program.output, buffer.data(), buffer.size());
             if (got <= 0) break;
             const std::string_view text(buffer.data(), static_cast<std::size_t>(got));
             if (outcome.output_matches && !expected.matches(outcome.output_bytes, text)) {
@@ -105,7 +100,7 @@ Outcome run_program(const InputSource& next_piece, const ExpectedOutput& expecte
         }
     }
     if (to_child >= 0) ::close(to_child);
-    ::close(out[0]);
+    ::close(program.output);
     rusage usage{};
     ::wait4(child, &outcome.status, 0, &usage);
     outcome.peak_kb = usage.ru_maxrss;

@@ -55,6 +55,15 @@ pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_i
     return child;
 }
 
+PipedProgram start_on_pipes() {
+    int in[2], out[2];
+    check(::pipe(in) == 0 && ::pipe(out) == 0, "pipe");
+    const pid_t child = start_program({in[0], out[1], -1}, {in[0], in[1], out[0], out[1]});
+    ::close(in[0]);
+    ::close(out[1]);
+    return {child, in[1], out[0]};
+}
+
 StreamRun run_with_input(const std::string& input, const char* output_path, ChildLimits limits) {
     int in[2], out[2], err[2];
     check(::pipe(in) == 0 && ::pipe(out) == 0 && ::pipe(err) == 0, "pipe");

@@ -28,6 +28,15 @@ struct StreamRun {
 pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
                     bool ignore_sigpipe = false, ChildLimits limits = {});
 
+// The program with standard input and output on pipes whose other ends the
+// test holds: input to write to, output to read from.
+struct PipedProgram {
+    pid_t child;
+    int input;
+    int output;
+};
+PipedProgram start_on_pipes();
+
 // Runs the program with the input on a pipe; standard output goes to a pipe,
 // or to the file at output_path when one is given.
 StreamRun run_with_input(const std::string& input, const char* output_path = nullptr,
