@@ -420,6 +420,33 @@ TEST(StreamEdges, NonBlockingOutputWithASlowReader) {
     EXPECT_TRUE(output == expected.output) << output.size() << " bytes of " << expected.output.size();
 }
 
+// A reader that has stopped reading: the program blocks in a write, and a
+// break ends it at once, not once the reader takes the rest.
+TEST(StreamEdges, BreakDuringABlockedWrite) {
+    std::string input;
+    for (int year = 1; year < 2000; ++year) input += std::to_string(year) + "\ny";
+    std::FILE* in = std::tmpfile();
+    std::fputs(input.c_str(), in);
+    std::rewind(in);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = testing_support::start_program({::fileno(in), out[1], -1}, {out[0], out[1]});
+    ::close(out[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe fills up
+    ::kill(child, SIGINT);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool ended = std::chrono::steady_clock::now() < deadline;
+    if (!ended) ::kill(child, SIGKILL);
+    ::close(out[0]);
+    std::fclose(in);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(exit_code(status), 255);
+}
+
 // The break key with the end of input right behind it (sleep 100 | almanac,
 // then Ctrl-C, which ends sleep too): the break wins, every time.
 TEST(StreamEdges, BreakJustBeforeTheEndOfInput) {
