@@ -35,7 +35,6 @@ public:
     std::optional<std::uint8_t> read_key() override;
     void report_runtime_error(int number, RuntimeErrorSite site) override;
 
-
 private:
     PosixConsole();
 
