@@ -412,14 +412,14 @@ bool PosixConsole::edit_line() {
         if (is(VKILL)) {
             erase_entry_to(0);
         } else if (is(VWERASE)) {
+            // Back from the end, character by character: blanks, then the word.
             std::size_t keep = buffers.entry_characters;
-            const auto blank_before = [&](std::size_t n) {
-                std::size_t byte = 0;
-                for (std::size_t c = 0; c + 1 < n; ++c) byte += buffers.entry_character_lengths[c];
-                return buffers.entry[byte] == ' ';
+            std::size_t end = buffers.entry_bytes;
+            const auto last_is_blank = [&] {
+                return buffers.entry[end - buffers.entry_character_lengths[keep - 1]] == ' ';
             };
-            while (keep > 0 && blank_before(keep)) --keep;
-            while (keep > 0 && !blank_before(keep)) --keep;
+            while (keep > 0 && last_is_blank()) end -= buffers.entry_character_lengths[--keep];
+            while (keep > 0 && !last_is_blank()) end -= buffers.entry_character_lengths[--keep];
             erase_entry_to(keep);
         } else if (code == DELETE_KEY || code == BACKSPACE_KEY || is(VERASE)) {
             erase_entry_to(buffers.entry_characters == 0 ? 0 : buffers.entry_characters - 1);
