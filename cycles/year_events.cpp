@@ -82,8 +82,7 @@ void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, KindEven
 struct Placement {
     DayNumber day;
     EventTime time;
-    DayNumber predicted;  // the day the instant falls on; the test tries it and both neighbours
-    bool mended;          // the test accepted the cycle on two days, or on none
+    bool mended;  // the test accepted the cycle on two days, or on none
 };
 
 // The per-day test's own rule for an event at a midnight: the day that
@@ -103,18 +102,18 @@ DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
     return ref.day + static_cast<DayNumber>(std::round(instant));
 }
 
-// Returns the one day the seasonal event of the cycle is listed on, under
-// one year's lengths.
-Placement place_seasonal_event(EventKind kind, std::int64_t cycle, const SeasonLengths& lengths) {
+// Returns the one day the seasonal event whose instant is given is listed
+// on, under one year's lengths: the predicted day and both neighbours are
+// tried.
+Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengths& lengths) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
-    const double instant = instant_of(ref, cycle, lengths);
     const DayNumber predicted = predicted_day(ref, instant);
 
     std::optional<Placement> earliest;
     std::optional<Placement> latest;
     for (DayNumber day = predicted - 1; day <= predicted + 1; ++day) {
         if (const auto time = seasonal_event_on(kind, day, lengths)) {
-            const Placement accepted{day, *time, predicted, false};
+            const Placement accepted{day, *time, false};
             if (!earliest) earliest = accepted;
             latest = accepted;
         }
@@ -127,8 +126,8 @@ Placement place_seasonal_event(EventKind kind, std::int64_t cycle, const SeasonL
     }
     // Accepted on neither day around the midnight nearest the instant.
     const DayNumber later = ref.day + static_cast<DayNumber>(std::floor(instant)) + 1;
-    if (takes_later_day(ref, later)) return {later, {0, 0}, predicted, true};
-    return {later - 1, {24, 0}, predicted, true};
+    if (takes_later_day(ref, later)) return {later, {0, 0}, true};
+    return {later - 1, {24, 0}, true};
 }
 
 // Adds the events of one seasonal kind that the year lists.
@@ -146,12 +145,13 @@ void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, Da
 
     for (std::int64_t cycle = first_cycle; cycle <= last_cycle; ++cycle) {
         // Placed at most a day from its prediction, so only these can count.
-        const DayNumber predicted = predicted_day(ref, instant_of(ref, cycle, lengths));
+        const double instant = instant_of(ref, cycle, lengths);
+        const DayNumber predicted = predicted_day(ref, instant);
         if (predicted < first - 2 || predicted > last + 1) continue;
-        const Placement placed = place_seasonal_event(kind, cycle, lengths);
-        if (placed.mended && placed.predicted + 1 >= first && placed.predicted - 1 <= last) {
-            ++mended;
-        }
+        const Placement placed = place_seasonal_event(kind, instant, lengths);
+        // A mend changes what a walk over the year's days lists only where
+        // one of the days tried lies in the year.
+        if (placed.mended && predicted + 1 >= first && predicted - 1 <= last) ++mended;
         if (placed.day < first - 1 || placed.day > last) continue;
         if (placed.day > first || !before) {
             if (placed.day >= first) out.add({kind, placed.day, placed.time});
@@ -159,7 +159,9 @@ void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, Da
         }
         // At the year's first midnight the ending year's lengths decide.
         if (!ending_year) ending_year = seasonal_year(*before);
-        const Placement ending = place_seasonal_event(kind, cycle, ending_year->of(kind));
+        const SeasonLengths& ending_lengths = ending_year->of(kind);
+        const Placement ending =
+            place_seasonal_event(kind, instant_of(ref, cycle, ending_lengths), ending_lengths);
         if (ending.day < first) {
             if (placed.day == first) ++mended;
             continue;
