@@ -56,7 +56,7 @@ std::string on_terminal(const std::string& text) {
 // ----- Stream mode ---------------------------------------------------------
 
 TEST(StreamMode, WholeYearTranscripts) {
-    for (const std::string year : {"2000", "1582", "-500"}) {
+    for (const std::string year : {"2000", "1582", "-500", "0"}) {
         SCOPED_TRACE(year);
         const auto run = run_with_input(year + "\nn");
         EXPECT_EQ(exit_code(run.status), 0);
