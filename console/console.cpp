@@ -1,6 +1,7 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
 namespace almanac {
@@ -21,6 +22,16 @@ void Console::write(std::string_view text) {
 void Console::write_plain(std::string_view text) {
     put_run(text);
     after_write();
+}
+
+char* Console::plain_room([[maybe_unused]] std::size_t size) {
+    assert(size <= PLAIN_ROOM);
+    return plain_.data();
+}
+
+void Console::commit_plain(std::size_t count) {
+    assert(count <= PLAIN_ROOM);
+    write_plain({plain_.data(), count});
 }
 
 void Console::write_character(std::string_view bytes) {

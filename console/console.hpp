@@ -6,6 +6,8 @@
 // any terminal and in any file.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -48,6 +50,11 @@ public:
     void write(std::string_view text);
     // The same for a text with neither, such as a report cell.
     void write_plain(std::string_view text);
+    // Room in the output for a run of at most `size` characters with neither
+    // a line break nor a backspace; the caller writes its text there, then
+    // hands on the first `count` characters with commit_plain, as one write.
+    char* plain_room(std::size_t size);
+    void commit_plain(std::size_t count);
     // Writes one character of one column, in however many bytes it comes.
     void write_character(std::string_view bytes);
     void write_line_break() { write("\n"); }
@@ -85,7 +92,10 @@ private:
     // after the last column.
     void put_run(std::string_view text);
 
+    static constexpr std::size_t PLAIN_ROOM = 128;
+
     int column_ = 0;
+    std::array<char, PLAIN_ROOM> plain_{};  // what plain_room hands out
 };
 
 }  // namespace almanac
