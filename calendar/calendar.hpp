@@ -135,34 +135,16 @@ constexpr std::int64_t days_between(const CalendarDate& first, const CalendarDat
     return day_number(first) - day_number(second);
 }
 
-// The dates of one year that carry one day number: one, except in year 0,
-// whose 29 February and 1 March share the number 59 (year 0 takes year 1's
-// numbers, and year 1 has no 29 February).
-struct DatesNumbered {
-    std::array<CalendarDate, 2> dates;
-    std::size_t count;
-};
-
-// The existing dates of one year, for turning its day numbers into dates.
+// The existing dates of one year, by their ordinal from 1 January.
 class YearDates {
 public:
-    constexpr explicit YearDates(std::int32_t year) : year_(year), first_(day_number({1, 1, year})) {
+    constexpr explicit YearDates(std::int32_t year) : year_(year) {
         std::int32_t start = 0;
         for (std::int32_t month = 1; month <= 12; ++month) {
             month_starts_[static_cast<std::size_t>(month - 1)] = start;
             start += days_in_month(month, year) - (has_gap(month) ? GAP_LENGTH : 0);
         }
         month_starts_[12] = start;
-    }
-
-    // Returns the dates whose day number is day, for a day from the year's
-    // first day number to its last.
-    constexpr DatesNumbered dates_numbered(DayNumber day) const {
-        constexpr DayNumber shared_in_year_0 = 59;
-        const DayNumber ordinal = day - first_;
-        if (year_ != 0 || ordinal < shared_in_year_0) return {{date_at(ordinal)}, 1};
-        if (ordinal > shared_in_year_0) return {{date_at(ordinal + 1)}, 1};
-        return {{CalendarDate{29, 2, 0}, CalendarDate{1, 3, 0}}, 2};
     }
 
     // Returns the ordinal-th existing date of the year, counted from 0 on 1
@@ -187,7 +169,6 @@ private:
     }
 
     std::int32_t year_;
-    DayNumber first_;
     std::array<std::int32_t, 13> month_starts_{};  // ordinals of each 1st, and the count
 };
 
@@ -203,7 +184,5 @@ static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
 static_assert(YearDates(1582).date_at(276) == CalendarDate{4, 10, 1582});
 static_assert(YearDates(1582).date_at(277) == CalendarDate{15, 10, 1582});
 static_assert(YearDates(2000).date_at(365) == CalendarDate{31, 12, 2000});
-static_assert(YearDates(0).dates_numbered(59).count == 2);
-static_assert(YearDates(0).dates_numbered(60).dates[0] == CalendarDate{2, 3, 0});
 
 }  // namespace almanac

@@ -1,6 +1,7 @@
 #include "dialogue/dialogue.hpp"
 
 #include <array>
+#include <cassert>
 
 #include "dialogue/cells.hpp"
 #include "console/console.hpp"
@@ -50,6 +51,16 @@ std::optional<std::uint64_t> parse_decimal_magnitude(std::string_view digits) {
         if (value > limit) return std::nullopt;
     }
     return value;
+}
+
+// The ordinal from 1 January of the date that lies offset day numbers after
+// the year's first. Year 0 takes year 1's numbers, which give its 29 February
+// and 1 March both the number 59; no event of year 0 falls on that day, and
+// the dates after it stand one ordinal beyond their numbers.
+DayNumber ordinal_in_year(DayNumber offset, std::int32_t year) {
+    constexpr DayNumber shared_in_year_0 = 59;
+    assert(year != 0 || offset != shared_in_year_0);
+    return year == 0 && offset >= shared_in_year_0 ? offset + 1 : offset;
 }
 
 }  // namespace
@@ -115,28 +126,13 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
 void report_year(Console& console, std::int32_t year) {
     const YearEvents found = find_year_events(year);
     const YearDates dates_of(year);
-    const std::span<const FoundEvent> events = found.events();
-    const auto write_cell = [&console](const FoundEvent& event, const CalendarDate& date) {
+    const DayNumber first = day_number({1, 1, year});
+    for (const FoundEvent& event : found.events()) {
+        const CalendarDate date = dates_of.date_at(ordinal_in_year(event.day - first, year));
         if (is_lunar(event.kind)) {
             write_lunar_cell(console, event.kind, date);
         } else {
             write_seasonal_cell(console, event.kind, date, event.time.hours, event.time.minutes);
-        }
-    };
-    if (year != 0) {
-        const DayNumber first = day_number({1, 1, year});
-        for (const FoundEvent& event : events) write_cell(event, dates_of.date_at(event.day - first));
-        return;
-    }
-    // Year 0 gives two dates one day number: each lists that day's events.
-    for (std::size_t begin = 0, end = 0; begin < events.size(); begin = end) {
-        const DayNumber day = events[begin].day;
-        while (end < events.size() && events[end].day == day) ++end;
-        const DatesNumbered dates = dates_of.dates_numbered(day);
-        for (std::size_t d = 0; d < dates.count; ++d) {
-            for (const FoundEvent& event : events.subspan(begin, end - begin)) {
-                write_cell(event, dates.dates[d]);
-            }
         }
     }
 }

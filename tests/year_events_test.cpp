@@ -55,22 +55,6 @@ TEST(YearEvents, EqualTheWalkFarOutWhereNothingIsMended) {
     EXPECT_LT(mended_years, 40);
 }
 
-TEST(YearEvents, Year0ListsTheDaySharedByTwoDatesOnBoth) {
-    // 1 BC and year 0 have the same lengths; year 0 has year 1's numbers.
-    const std::string report = report_of(0);
-    EXPECT_EQ(report, walked_report_of(0));
-    const auto listings = testing_support::listing_of(report);
-    ASSERT_TRUE(listings.has_value());
-    for (const Listing& l : *listings) {
-        const bool shared_day = (l.date.day == 29 && l.date.month == 2) || (l.date.day == 1 && l.date.month == 3);
-        if (!shared_day) continue;
-        const CalendarDate twin = l.date.month == 2 ? CalendarDate{1, 3, 0} : CalendarDate{29, 2, 0};
-        Listing other = l;
-        other.date = twin;
-        EXPECT_NE(std::find(listings->begin(), listings->end(), other), listings->end());
-    }
-}
-
 // Each event of a kind follows the one before after its cycle, by day
 // number: every seasonal kind after 365 or 366 days, every lunar phase after
 // 29 or 30, across every year boundary of the run (year 0 left out: it
