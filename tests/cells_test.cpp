@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <charconv>
 #include <climits>
 #include <string>
 
@@ -13,67 +12,7 @@ namespace {
 
 using testing_support::FakeConsole;
 
-std::string integer_field(std::int64_t value, std::size_t width) {
-    CellText cell;
-    append_integer_field(cell, value, width);
-    return std::string(cell.view());
-}
-
-std::string real_field(double value, std::size_t width) {
-    CellText cell;
-    append_real_field(cell, value, width);
-    return std::string(cell.view());
-}
-
-TEST(Fields, IntegersAreRightAlignedAndNeverCut) {
-    struct Case {
-        std::int64_t value;
-        std::size_t width;
-        std::string text;
-    };
-    const Case cases[] = {
-        {9, 2, " 9"},        {2, 3, "  2"},      {1990, 5, " 1990"},   {-1, 5, "   -1"},
-        {-2000, 5, "-2000"}, {100000, 5, "100000"}, {0, 2, " 0"},      {31, 2, "31"},
-        {INT32_MIN, 5, "-2147483648"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(integer_field(c.value, c.width), c.text);
-    }
-}
-
-TEST(Fields, RealsRoundHalvesAwayFromZeroAndKeepTheSign) {
-    struct Case {
-        double value;
-        std::size_t width;
-        std::string text;
-    };
-    const Case cases[] = {
-        {0, 4, "   0"},     {24, 4, "  24"},   {7.4, 2, " 7"},   {7.5, 2, " 8"},
-        {0.5, 2, " 1"},     {2.5, 2, " 3"},    {9.5, 2, "10"},   {0.49999999999999994, 2, " 0"},
-        {-0.3, 2, "-0"},    {-0.6, 2, "-1"},   {-0.3, 4, "  -0"}, {-0.0, 2, " 0"},
-        {59.64, 2, "60"},   {123.5, 2, "124"}, {1e20, 2, "100000000000000000000"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(real_field(c.value, c.width), c.text);
-    }
-}
-
-// Whole values past 2^53 print exactly, digit for digit as the standard
-// library prints them.
-TEST(Fields, HugeRealsPrintExactly) {
-    for (const double value : {9007199254740992.0, 9007199254740994.0, 1e20, 123456789e30, 0x1p200,
-                               0x1.fffffffffffffp400, 1e150, -1e25}) {
-        SCOPED_TRACE(value);
-        std::array<char, 400> text{};
-        const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
-                                       std::chars_format::fixed, 0).ptr;
-        EXPECT_EQ(real_field(value, 2), std::string(text.data(), end));
-    }
-}
-
-TEST(Fields, ClockTimeCarriesAndClampsToTheDay) {
+TEST(ClockTime, CarriesAndClampsToTheDay) {
     struct Case {
         double hours, minutes;
         double shown_hours, shown_minutes;
@@ -91,26 +30,26 @@ TEST(Fields, ClockTimeCarriesAndClampsToTheDay) {
     }
 }
 
-TEST(Cells, LunarCellsAreFortyColumns) {
-    struct Case {
-        EventKind kind;
-        CalendarDate date;
-        std::string text;
-    };
-    const Case cases[] = {
-        {EventKind::full_moon, {9, 2, 1990}, "full moon at      9  2 1990             "},
-        {EventKind::new_moon, {31, 12, -1}, "new moon at      31 12   -1             "},
-        {EventKind::new_moon, {1, 1, -2000}, "new moon at       1  1-2000             "},
-        {EventKind::full_moon, {1, 1, 100000}, "full moon at      1  1100000             "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(lunar_cell(c.kind, c.date).view(), c.text);
-    }
+// The whole text of one cell, written where the cell is told to write it
+// and nowhere past its end.
+std::string cell_text(EventKind kind, const CalendarDate& date, double hours, double minutes) {
+    constexpr char untouched = '#';
+    std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS + 8> out;
+    out.fill(untouched);
+    const std::size_t length = is_lunar(kind) ? put_lunar_cell(out.data(), kind, date)
+                                              : put_seasonal_cell(out.data(), kind, date, hours, minutes);
+    EXPECT_LE(length, is_lunar(kind) ? LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS
+                                     : SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
+    for (std::size_t i = length; i < out.size(); ++i) EXPECT_EQ(out[i], untouched) << i;
+    return {out.data(), length};
 }
 
-TEST(Cells, SeasonalCellsAreEightyColumns) {
-    const std::string blanks(46, ' ');
+// Numbers right-aligned in their fields, a year wider than its field written
+// whole, minutes rounded with halves away from zero, and the fixed runs of
+// blanks at the end.
+TEST(Cells, WholeCellsOfEveryKind) {
+    const std::string lunar_end(13, ' ');
+    const std::string seasonal_end(46, ' ');
     struct Case {
         EventKind kind;
         CalendarDate date;
@@ -118,17 +57,35 @@ TEST(Cells, SeasonalCellsAreEightyColumns) {
         std::string text;
     };
     const Case cases[] = {
-        {EventKind::vernal_equinox, {20, 3, 2000}, 9, 47.83, "vernal equinox   20  3 2000   9:48"},
-        {EventKind::summer_solstice, {21, 6, 2000}, 3, 58.12, "summer solstice  21  6 2000   3:58"},
-        {EventKind::autumnal_equinox, {23, 9, 1956}, 3, 59.64, "autumnal equinox 23  9 1956   4: 0"},
-        {EventKind::winter_solstice, {23, 12, -3518}, 0, -0.31, "winter solstice  23 12-3518   0: 0"},
-        {EventKind::autumnal_equinox, {21, 9, 4337}, 24, 0.2, "autumnal equinox 21  9 4337  24: 0"},
-        {EventKind::winter_solstice, {21, 12, 2000}, 15, 45.53, "winter solstice  21 12 2000  15:46"},
-        {EventKind::vernal_equinox, {20, 3, 100000}, 7, 7.4, "vernal equinox   20  3100000   7: 7"},
+        {EventKind::full_moon, {9, 2, 1990}, 0, 0, "full moon at      9  2 1990             "},
+        {EventKind::new_moon, {31, 12, -1}, 0, 0, "new moon at      31 12   -1             "},
+        {EventKind::new_moon, {1, 1, -2000}, 0, 0, "new moon at       1  1-2000             "},
+        {EventKind::full_moon, {13, 1, 0}, 0, 0, "full moon at     13  1    0             "},
+        {EventKind::full_moon, {10, 10, 99999}, 0, 0, "full moon at     10 1099999             "},
+        {EventKind::new_moon, {28, 2, -9999}, 0, 0, "new moon at      28  2-9999             "},
+        {EventKind::full_moon, {1, 1, 100000}, 0, 0, "full moon at      1  1100000" + lunar_end},
+        {EventKind::new_moon, {30, 11, -10000}, 0, 0, "new moon at      30 11-10000" + lunar_end},
+        {EventKind::full_moon, {31, 12, INT32_MAX}, 0, 0, "full moon at     31 122147483647" + lunar_end},
+        {EventKind::new_moon, {1, 1, INT32_MIN}, 0, 0, "new moon at       1  1-2147483648" + lunar_end},
+        {EventKind::vernal_equinox, {20, 3, 2000}, 9, 47.83, "vernal equinox   20  3 2000   9:48" + seasonal_end},
+        {EventKind::summer_solstice, {21, 6, 2000}, 3, 58.12, "summer solstice  21  6 2000   3:58" + seasonal_end},
+        {EventKind::autumnal_equinox, {23, 9, 1956}, 3, 59.64, "autumnal equinox 23  9 1956   4: 0" + seasonal_end},
+        {EventKind::winter_solstice, {23, 12, -3518}, 0, -0.31, "winter solstice  23 12-3518   0: 0" + seasonal_end},
+        {EventKind::autumnal_equinox, {21, 9, 4337}, 24, 0.2, "autumnal equinox 21  9 4337  24: 0" + seasonal_end},
+        {EventKind::summer_solstice, {25, 6, 0}, 23, 59.5, "summer solstice  25  6    0  24: 0" + seasonal_end},
+        {EventKind::winter_solstice, {21, 12, 2000}, 15, 45.53, "winter solstice  21 12 2000  15:46" + seasonal_end},
+        {EventKind::vernal_equinox, {1, 1, 1}, 0, 7.4, "vernal equinox    1  1    1   0: 7" + seasonal_end},
+        {EventKind::vernal_equinox, {1, 1, 1}, 0, 7.5, "vernal equinox    1  1    1   0: 8" + seasonal_end},
+        {EventKind::vernal_equinox, {1, 1, 1}, 10, 2.5, "vernal equinox    1  1    1  10: 3" + seasonal_end},
+        {EventKind::vernal_equinox, {1, 1, 1}, 10, 9.5, "vernal equinox    1  1    1  10:10" + seasonal_end},
+        {EventKind::vernal_equinox, {1, 1, 1}, 12, 0.49999999999999994, "vernal equinox    1  1    1  12: 0" + seasonal_end},
+        {EventKind::vernal_equinox, {20, 3, 100000}, 7, 7.4, "vernal equinox   20  3100000   7: 7" + seasonal_end},
+        {EventKind::summer_solstice, {22, 6, INT32_MAX}, 24, 0, "summer solstice  22  62147483647  24: 0" + seasonal_end},
+        {EventKind::winter_solstice, {31, 12, INT32_MIN}, 0, 0, "winter solstice  31 12-2147483648   0: 0" + seasonal_end},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(seasonal_cell(c.kind, c.date, c.hours, c.minutes).view(), c.text + blanks);
+        EXPECT_EQ(cell_text(c.kind, c.date, c.hours, c.minutes), c.text);
     }
 }
 
@@ -148,12 +105,33 @@ TEST(Cells, ScreenArrangesCellsInTwoColumns) {
     EXPECT_EQ(console.column(), 0);
 }
 
-TEST(Cells, WideNumberShiftsLaterCells) {
+// A wide year shifts every later cell; from column 76 the widest seasonal
+// cell crosses two line ends.
+TEST(Cells, WideYearsShiftLaterCells) {
     FakeConsole console;
     write_lunar_cell(console, EventKind::full_moon, {1, 1, 100000});
     write_lunar_cell(console, EventKind::new_moon, {2, 1, 100000});
     EXPECT_EQ(console.column(), 2);
     EXPECT_EQ(console.screen.find('\n'), 80u);
+
+    FakeConsole widest;
+    write_lunar_cell(widest, EventKind::full_moon, {1, 1, INT32_MIN});
+    write_lunar_cell(widest, EventKind::new_moon, {15, 1, INT32_MIN});
+    write_lunar_cell(widest, EventKind::full_moon, {30, 1, INT32_MIN});
+    write_lunar_cell(widest, EventKind::new_moon, {14, 2, INT32_MIN});
+    write_lunar_cell(widest, EventKind::full_moon, {28, 2, INT32_MIN});
+    write_seasonal_cell(widest, EventKind::vernal_equinox, {20, 3, INT32_MIN}, 7, 7);
+    EXPECT_EQ(widest.column(), 76);
+    write_seasonal_cell(widest, EventKind::summer_solstice, {21, 6, INT32_MIN}, 23, 59.2);
+    const std::string expected =
+        "full moon at      1  1-2147483648             new moon at      15  1-2147483648 \n"
+        "            full moon at     30  1-2147483648             new moon at      14  2\n"
+        "-2147483648             full moon at     28  2-2147483648             vernal equ\n"
+        "inox   20  3-2147483648   7: 7                                              summ\n"
+        "er solstice  21  6-2147483648  23:59                                            \n"
+        "  ";
+    EXPECT_EQ(widest.screen, expected);
+    EXPECT_EQ(widest.column(), 2);
 }
 
 }  // namespace
