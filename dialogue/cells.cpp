@@ -1,6 +1,5 @@
 #include "dialogue/cells.hpp"
 
-#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -150,14 +149,14 @@ std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& dat
 }
 
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    std::array<char, LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS> text;  // only the cell is read
-    console.write_plain({text.data(), put_lunar_cell(text.data(), kind, date)});
+    char* const out = console.plain_room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS);
+    console.commit_plain(put_lunar_cell(out, kind, date));
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS> text;  // only the cell is read
-    console.write_plain({text.data(), put_seasonal_cell(text.data(), kind, date, hours, minutes)});
+    char* const out = console.plain_room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
+    console.commit_plain(put_seasonal_cell(out, kind, date, hours, minutes));
 }
 
 }  // namespace almanac

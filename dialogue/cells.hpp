@@ -44,7 +44,7 @@ std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date);
 std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& date, double hours,
                               double minutes);
 
-// Each writes its cell to the console as one write.
+// Each writes its cell straight into the console's output, as one write.
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date);
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes);
