@@ -1,5 +1,6 @@
 #include "dialogue/cells.hpp"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -45,11 +46,15 @@ void put_small(char* end, std::int32_t value) {
     if (value >= 10) end[-2] = DIGIT_PAIRS[pair];
 }
 
+// Unsigned negation keeps the magnitude of -2147483648.
+std::uint32_t magnitude_of(std::int32_t year) {
+    return year < 0 ? 0U - static_cast<std::uint32_t>(year) : static_cast<std::uint32_t>(year);
+}
+
 // Writes the year in decimal, "-" before a negative one, so that its last
 // digit stands just before end, two digits at a time.
 void put_year(char* end, std::int32_t year) {
-    std::uint32_t rest = year < 0 ? 0U - static_cast<std::uint32_t>(year)
-                                  : static_cast<std::uint32_t>(year);
+    std::uint32_t rest = magnitude_of(year);
     while (rest >= 10) {
         const std::size_t pair = 2 * static_cast<std::size_t>(rest % 100);
         end -= 2;
@@ -64,8 +69,11 @@ void put_year(char* end, std::int32_t year) {
 // The columns by which the year's text, "-" included, is wider than its field.
 std::size_t year_excess(std::int32_t year) {
     if (year >= -9999 && year <= 99999) return 0;  // the five columns hold it
+    constexpr std::array<std::uint32_t, 9> powers_of_ten = {
+        10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const std::uint32_t magnitude = magnitude_of(year);
     std::size_t length = year < 0 ? 2 : 1;
-    for (std::int32_t rest = year / 10; rest != 0; rest /= 10) ++length;
+    for (const std::uint32_t power : powers_of_ten) length += magnitude >= power ? 1 : 0;
     return length - YEAR_WIDTH;
 }
 
