@@ -66,7 +66,7 @@ session() {
         "cd $work/run && PATH=$work/bin:\$PATH almanac; echo \$? > $work/status; sleep 60"
     wait_for() {
         for _ in $(seq 100); do
-            tmux -L "$server" capture-pane -p -t docs | grep -qF -- "$1" && return 0
+            tmux -L "$server" capture-pane -p -t docs | grep -F -- "$1" >/dev/null && return 0
             sleep 0.1
         done
         echo "timed out waiting for \"$1\""

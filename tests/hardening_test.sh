@@ -14,10 +14,10 @@ command -v readelf >/dev/null && command -v objdump >/dev/null ||
     { echo "readelf and objdump (binutils) are not installed"; exit 77; }
 
 fail() { echo "$program: $*"; exit 1; }
-readelf -h "$program" | grep -qE '^ +Type: +DYN ' || fail "not position-independent (ELF type is not DYN)"
-! readelf -l "$program" | grep -q 'INTERP' || fail "has an interpreter: it is not linked statically"
-readelf -l "$program" | grep -q 'GNU_RELRO' || fail "no GNU_RELRO segment"
-readelf -d "$program" | grep -qE '\(FLAGS\) +.*BIND_NOW' || fail "not linked with -z now (no BIND_NOW)"
+readelf -h "$program" | grep -E '^ +Type: +DYN ' >/dev/null || fail "not position-independent (ELF type is not DYN)"
+! readelf -l "$program" | grep 'INTERP' >/dev/null || fail "has an interpreter: it is not linked statically"
+readelf -l "$program" | grep 'GNU_RELRO' >/dev/null || fail "no GNU_RELRO segment"
+readelf -d "$program" | grep -E '\(FLAGS\) +.*BIND_NOW' >/dev/null || fail "not linked with -z now (no BIND_NOW)"
 
 if [ "$unstripped" != "$program" ]; then
     stripped=$(mktemp)

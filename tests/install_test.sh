@@ -32,11 +32,11 @@ case $mode in
         test -f "$deb"
         dpkg-deb -x "$deb" "$scratch/root"
         root=$scratch/root/usr
-        dpkg-deb -f "$deb" Package Version Section Description | grep -q '^Version: 1\.0\.0$'
-        dpkg-deb -f "$deb" Description | sed -n 2p | grep -q '^ Asked for a year'
+        dpkg-deb -f "$deb" Package Version Section Description | grep '^Version: 1\.0\.0$' >/dev/null
+        dpkg-deb -f "$deb" Description | sed -n 2p | grep '^ Asked for a year' >/dev/null
         grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
             "$root/share/doc/almanac/copyright"
-        zcat "$root/share/doc/almanac/changelog.gz" | head -1 | grep -q '^almanac (1\.0\.0) '
+        zcat "$root/share/doc/almanac/changelog.gz" | sed -n 1p | grep '^almanac (1\.0\.0) ' >/dev/null
         if [ "$lint" = lint ]; then
             bash "$(dirname "$0")/hardening_test.sh" "$root/bin/almanac" "$build_dir/almanac"
         fi
@@ -53,7 +53,7 @@ case $mode in
 esac
 
 test -x "$root/bin/almanac"
-printf '2000\nn' | "$root/bin/almanac" | grep -q '^vernal equinox   20  3 2000   9:48'
+printf '2000\nn' | "$root/bin/almanac" | grep '^vernal equinox   20  3 2000   9:48' >/dev/null
 page=$root/share/man/man1/almanac.1.gz
 test -f "$page"
 
@@ -64,7 +64,7 @@ if command -v man >/dev/null; then
         echo "$warnings"
         exit 1
     fi
-    MANWIDTH=80 man -l "$page" | grep -q 'EXIT STATUS'
+    MANWIDTH=80 man -l "$page" | grep 'EXIT STATUS' >/dev/null
 fi
 
 if [ "$mode" = tree ]; then
