@@ -1,7 +1,20 @@
 # What is installed, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
+# Before anything is written, the directories the install is about to
+# create are noted, for the uninstall target to remove again.
+set(install_directories ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+install(CODE "set(destinations \"${install_directories}\")
+    set(record \"${PROJECT_BINARY_DIR}/install_directories.txt\")
+    include(\"${PROJECT_SOURCE_DIR}/packaging/note_directories.cmake\")")
+
 install(TARGETS almanac RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) drops the compiler's notes too.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/almanac\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 
 # The manual page goes in compressed, without a time stamp in the gzip header,
 # so that the same sources give the same package.
@@ -19,8 +32,15 @@ add_custom_command(OUTPUT ${changelog}
 add_custom_target(compressed_docs ALL DEPENDS ${manual_page} ${changelog})
 install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The lintian override is the package's alone: a plain install leaves it out.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME almanac)
+        RENAME almanac COMPONENT lintian EXCLUDE_FROM_ALL)
+
+# cmake --build <build> --target uninstall: removes what the last install
+# wrote, and the directories it created once they are empty.
+add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -D build=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/packaging/uninstall.cmake
+    VERBATIM)
 
 # The changelog's newest entry names the version being built.
 file(STRINGS packaging/changelog newest_entry LIMIT_COUNT 1)
@@ -28,7 +48,33 @@ if(NOT newest_entry MATCHES "^almanac \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog does not begin with version ${PROJECT_VERSION}")
 endif()
 
+# The same commit gives the same package: the archives' times are those of
+# the last commit, or of the newest changelog entry outside git, unless the
+# caller sets SOURCE_DATE_EPOCH.
+set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+find_package(Git QUIET)
+if(source_date_epoch STREQUAL "" AND Git_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(source_date_epoch STREQUAL "")
+    file(STRINGS packaging/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^ -- .*>  " "" entry_date "${signature}")
+    execute_process(COMMAND date -u -d "${entry_date}" +%s
+        OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+file(WRITE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
+"if(\"\$ENV{SOURCE_DATE_EPOCH}\" STREQUAL \"\")
+    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
+endif()
+")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+
 set(CPACK_GENERATOR DEB)
+# Everything a plain install writes, and the lintian override.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};almanac;ALL;/;${PROJECT_BINARY_DIR};almanac;lintian;/")
 set(CPACK_PACKAGE_NAME almanac)
 set(CPACK_PACKAGE_VENDOR "the almanac authors")
 set(CPACK_PACKAGE_CONTACT "The almanac authors <almanac@example.org>")

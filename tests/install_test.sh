@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and checks what lands there: the
 # program runs from it, and the manual page renders without a warning.
-#   install_test.sh tree BUILD_DIR      cmake --install into a prefix
+#   install_test.sh tree BUILD_DIR      cmake --install into a prefix, then
+#                                       the uninstall target, which must
+#                                       leave the scratch folder empty
 #   install_test.sh package BUILD_DIR [lint]
 #                                       the Debian package CPack makes,
 #                                       unpacked with dpkg-deb -x; with lint,
-#                                       lintian must find no error or warning
+#                                       its program must be the build's,
+#                                       hardened and stripped, and lintian
+#                                       must find no error or warning
 set -euo pipefail
 mode=$1
 build_dir=$(realpath "$2")
@@ -15,8 +19,11 @@ trap 'rm -rf "$scratch"' EXIT
 
 case $mode in
     tree)
-        root=$scratch/prefix
+        prefix=$scratch/prefix
+        mkdir "$prefix"
+        root=$prefix/usr
         cmake --install "$build_dir" --prefix "$root" >/dev/null
+        [ ! -e "$root/share/lintian" ] || { echo "a plain install wrote the package's lintian override"; exit 1; }
         ;;
     package)
         command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed"; exit 77; }
@@ -25,11 +32,14 @@ case $mode in
         test -f "$deb"
         dpkg-deb -x "$deb" "$scratch/root"
         root=$scratch/root/usr
-        dpkg-deb -f "$deb" Package Version Section Description | grep -q '^Version: 1\.0\.0$'
-        dpkg-deb -f "$deb" Description | sed -n 2p | grep -q '^ Asked for a year'
+        dpkg-deb -f "$deb" Package Version Section Description | grep '^Version: 1\.0\.0$' >/dev/null
+        dpkg-deb -f "$deb" Description | sed -n 2p | grep '^ Asked for a year' >/dev/null
         grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
             "$root/share/doc/almanac/copyright"
-        zcat "$root/share/doc/almanac/changelog.gz" | head -1 | grep -q '^almanac (1\.0\.0) '
+        zcat "$root/share/doc/almanac/changelog.gz" | sed -n 1p | grep '^almanac (1\.0\.0) ' >/dev/null
+        if [ "$lint" = lint ]; then
+            bash "$(dirname "$0")/hardening_test.sh" "$root/bin/almanac" "$build_dir/almanac"
+        fi
         if [ "$lint" = lint ] && command -v lintian >/dev/null; then
             findings=$(lintian --fail-on none "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
             if [ -n "$findings" ]; then
@@ -43,7 +53,7 @@ case $mode in
 esac
 
 test -x "$root/bin/almanac"
-printf '2000\nn' | "$root/bin/almanac" | grep -q '^vernal equinox   20  3 2000   9:48'
+printf '2000\nn' | "$root/bin/almanac" | grep '^vernal equinox   20  3 2000   9:48' >/dev/null
 page=$root/share/man/man1/almanac.1.gz
 test -f "$page"
 
@@ -54,9 +64,13 @@ if command -v man >/dev/null; then
         echo "$warnings"
         exit 1
     fi
-    MANWIDTH=80 man -l "$page" | grep -q 'EXIT STATUS'
-else
-    echo "man is not installed: the page was not rendered"
-    exit 77
+    MANWIDTH=80 man -l "$page" | grep 'EXIT STATUS' >/dev/null
 fi
+
+if [ "$mode" = tree ]; then
+    cmake --build "$build_dir" --target uninstall >/dev/null
+    left=$(find "$prefix" -mindepth 1)
+    [ -z "$left" ] || { echo "the uninstall left:"; echo "$left"; exit 1; }
+fi
+command -v man >/dev/null || { echo "man is not installed: the page was not rendered"; exit 77; }
 echo "$mode: ok"

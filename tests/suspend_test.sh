@@ -24,7 +24,8 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
 pane_shows() { tmux -L "$server" capture-pane -p -t test | grep -qF -- "$1"; }
 keys() { tmux -L "$server" send-keys -t test "$@"; }
 
-tmux -L "$server" new-session -d -s test -x 80 -y 30 "env -u ENV sh -i"
+# The prompt is set, as sh's own is "$ " or "# " by who runs it.
+tmux -L "$server" new-session -d -s test -x 80 -y 30 "env -u ENV PS1='# ' sh -i"
 tty=$(tmux -L "$server" display-message -p -t test '#{pane_tty}')
 wait_until "the shell" pane_shows "#"
 
