@@ -1,6 +1,7 @@
 #include "console/posix_io.hpp"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -121,9 +122,19 @@ bool stop_by_default(int signal_number) {
     sigaddset(&cont, SIGCONT);
     sigset_t before;
     ::sigprocmask(SIG_BLOCK, &cont, &before);
-    set_default_action(signal_number);
-    static_cast<void>(::raise(signal_number));  // stops here until SIGCONT
-    catch_flagged(signal_number, on_stop);
+    if (signal_number == SIGTSTP) {
+        set_default_action(SIGTSTP);
+        static_cast<void>(::raise(SIGTSTP));  // stops here until SIGCONT
+        catch_flagged(SIGTSTP, on_stop);
+    } else {
+        // The terminal's own stop, only while the program is still in the
+        // background: a change of the settings (to what they are) with
+        // SIGTTOU at its default action stops it there, and nowhere else.
+        set_default_action(SIGTTOU);
+        termios now{};
+        if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+        catch_flagged(SIGTTOU, on_stop);
+    }
     sigset_t pending;
     sigemptyset(&pending);
     ::sigpending(&pending);

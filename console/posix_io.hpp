@@ -41,9 +41,11 @@ void catch_job_control();
 // the program); the handler runs once, then the signal's default action.
 void catch_ending_signals(void (*handler)(int), std::span<char> alternate_stack);
 void set_default_action(int signal_number);
-// Stops the program by the stop signal's default action; true if it was
-// stopped and has been continued, false if the stop did not happen (no job
-// control: an orphaned process group).
+// Stops the program as the stop signal's default action would, where that
+// still applies: Ctrl-Z's always, the terminal's (SIGTTIN, SIGTTOU) only while
+// the program is in the background. True if it was stopped and has been
+// continued; false if the stop did not happen (in the foreground by now, or
+// no job control: an orphaned process group).
 bool stop_by_default(int signal_number);
 
 // Waits up to timeout_ms (-1: for ever) until the descriptor is ready for the

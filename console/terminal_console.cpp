@@ -207,12 +207,12 @@ void TerminalConsole::act_on_break() {
 // control), the console's mode comes back at once.
 bool TerminalConsole::stop(int signal_number) {
     const bool was_raw = raw_mode_active != 0;
-    leave_raw_mode();
+    if (signal_number == SIGTSTP) leave_raw_mode();
     if (posix::stop_by_default(signal_number)) {
         comeback_owed_ = true;
         return true;
     }
-    if (was_raw) enter_raw_mode();
+    if (was_raw && raw_mode_active == 0) enter_raw_mode();
     return false;
 }
 
