@@ -12,8 +12,9 @@
 // - an X10 mouse report (ESC [ M and three bytes of any value): one extended
 //   key;
 // - a bracketed paste: ESC [ 200 ~ begins it and ESC [ 201 ~ ends it, each a
-//   key of its own, and the characters between are keys marked as pasted
-//   (control characters and escapes among them included).
+//   key of its own, and the characters between are keys marked as pasted,
+//   control characters included (of an escape sequence, its ESC or ESC [
+//   is dropped).
 // A key whose bytes stop coming before it is whole (a lone Esc, a broken-off
 // sequence) is given back by finish() once the console decides nothing more
 // is on its way.
