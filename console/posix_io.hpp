@@ -49,8 +49,9 @@ void set_default_action(int signal_number);
 bool stop_by_default(int signal_number);
 
 // Waits up to timeout_ms (-1: for ever) until the descriptor is ready for the
-// events. Returns 1 when it is, 0 on time-out, -1 with errno EINTR when a
-// flag is up (then nothing is waited for), -1 with another errno on failure.
+// events (a descriptor of -1: a pause). Returns 1 when it is, 0 on time-out,
+// -1 with errno EINTR when a flag is up (then nothing is waited for), -1 with
+// another errno on failure.
 int wait_for(int descriptor, short events, int timeout_ms);
 
 // Writes text, waiting while the descriptor takes no more; stops early when

@@ -14,6 +14,7 @@ namespace almanac {
 namespace {
 
 constexpr int ESCAPE_TIMEOUT_MS = 100;  // a key's bytes further apart than this are two keys
+constexpr int BACKGROUND_LOOK_MS = 100;
 constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
 // The console's mode: the flags in the mask off, reads that return each byte.
 constexpr ModeFields RAW_MODE{0, 1, 0};
@@ -152,7 +153,7 @@ void TerminalConsole::settle() {
             leave_raw_mode();
             posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
         }
-        if (posix::attention != 0) {
+        if (posix::attention != 0 || (comeback_owed_ && terminal_is_ours())) {
             act_on_signals();
         } else if (output().empty()) {
             if (!redraw_owed_) return;
@@ -191,7 +192,7 @@ void TerminalConsole::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (pending.break_key) act_on_break();
     const bool stopped = pending.stop != 0 && stop(pending.stop);
-    if (stopped || pending.continued) come_back();
+    if (stopped || pending.continued || comeback_owed_) come_back();
 }
 
 // Discards waiting keys and unwritten output, writes "^C" and a line break
@@ -311,6 +312,13 @@ bool TerminalConsole::raw_mode_in_effect() const {
 bool TerminalConsole::read_byte(int timeout_ms) {
     while (!end_of_input_) {
         settle();
+        // In the background the terminal's input is the shell's: the console
+        // looks again now and then whether it has the terminal, as fg gives
+        // it to a job that runs without a signal.
+        if (!terminal_is_ours()) {
+            static_cast<void>(posix::wait_for(-1, 0, BACKGROUND_LOOK_MS));  // a pause, cut short by a signal
+            continue;
+        }
         const int ready = posix::wait_for(STDIN_FILENO, POLLIN, timeout_ms);
         if (ready == 0) return false;
         if (ready < 0) {

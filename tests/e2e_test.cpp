@@ -563,20 +563,29 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
 }
 
 // A stack too small for the walk: the program dies of the overflow, and the
-// handler, on a stack of its own, gives the terminal back first.
+// handler, on a stack of its own, gives the terminal back first. Where the
+// stack starts varies from run to run, and with it how deep the program gets
+// in 12 KB (16 KB mostly holds the walk today): some runs die before the
+// prompt, some in the walk; runs are tried until one dies in the walk.
 TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
-    TerminalRun run(false, {.stack_bytes = 16 * 1024});
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("2000\r");
-    const int status = run.wait_exit();
-    if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-    } else {
-        EXPECT_EQ(exit_code(status), 0);  // the walk fitted after all
+    bool died_in_the_walk = false;
+    for (int attempt = 0; attempt < 20 && !died_in_the_walk; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TerminalRun run(false, {.stack_bytes = 12 * 1024});
+        if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
+        run.type("2000\rn");
+        const int status = run.wait_exit();
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+            died_in_the_walk = true;
+        } else {
+            EXPECT_EQ(exit_code(status), 0);
+            EXPECT_EQ(run.screen(), listed("2000", 2000));
+        }
+        EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT) + "2000\r\n"));
+        EXPECT_TRUE(same_settings(run.settings(), run.original()));
     }
-    EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT) + "2000\r\n"));
-    EXPECT_EQ(run.unread_input(), 0);
-    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    EXPECT_TRUE(died_in_the_walk);
 }
 
 // The terminal is not the program's controlling terminal (setsid): the
