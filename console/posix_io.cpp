@@ -117,30 +117,26 @@ void set_default_action(int signal_number) {
 // SIGCONT stays blocked over the stop, so that it is still pending after it:
 // the sign that the stop happened. Its handler then runs as it is unblocked.
 bool stop_by_default(int signal_number) {
-    sigset_t cont;
-    sigemptyset(&cont);
-    sigaddset(&cont, SIGCONT);
-    sigset_t before;
-    ::sigprocmask(SIG_BLOCK, &cont, &before);
-    if (signal_number == SIGTSTP) {
-        set_default_action(SIGTSTP);
-        static_cast<void>(::raise(SIGTSTP));  // stops here until SIGCONT
-        catch_flagged(SIGTSTP, on_stop);
-    } else {
-        // The terminal's own stop, only while the program is still in the
-        // background: a change of the settings (to what they are) with
-        // SIGTTOU at its default action stops it there, and nowhere else.
-        set_default_action(SIGTTOU);
-        termios now{};
-        if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
-        catch_flagged(SIGTTOU, on_stop);
-    }
-    sigset_t pending;
-    sigemptyset(&pending);
-    ::sigpending(&pending);
-    const bool stopped = sigismember(&pending, SIGCONT) == 1;
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    return stopped;
+    return with_signal_blocked(SIGCONT, [signal_number] {
+        if (signal_number == SIGTSTP) {
+            set_default_action(SIGTSTP);
+            static_cast<void>(::raise(SIGTSTP));  // stops here until SIGCONT
+            catch_flagged(SIGTSTP, on_stop);
+        } else {
+            // The terminal's own stop, only while the program is still in
+            // the background: a change of the settings (to what they are)
+            // with SIGTTOU at its default action stops it there, and
+            // nowhere else.
+            set_default_action(SIGTTOU);
+            termios now{};
+            if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+            catch_flagged(SIGTTOU, on_stop);
+        }
+        sigset_t pending;
+        sigemptyset(&pending);
+        ::sigpending(&pending);
+        return sigismember(&pending, SIGCONT) == 1;
+    });
 }
 
 int wait_for(int descriptor, short events, int timeout_ms) {

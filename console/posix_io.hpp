@@ -48,6 +48,19 @@ void set_default_action(int signal_number);
 // no job control: an orphaned process group).
 bool stop_by_default(int signal_number);
 
+// Runs the call with the signal blocked; returns what it returns.
+template <class Call>
+auto with_signal_blocked(int signal_number, Call call) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal_number);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &blocked, &before);
+    const auto result = call();
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return result;
+}
+
 // Waits up to timeout_ms (-1: for ever) until the descriptor is ready for the
 // events (a descriptor of -1: a pause). Returns 1 when it is, 0 on time-out,
 // -1 with errno EINTR when a flag is up (then nothing is waited for), -1 with

@@ -81,19 +81,6 @@ extern "C" void on_ending_signal(int signal_number) {
     if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
 }
 
-// Runs with SIGTTOU blocked: a terminal call never stops the program.
-template <class Call>
-auto without_sigttou(Call call) {
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigset_t before;
-    ::sigprocmask(SIG_BLOCK, &ttou, &before);
-    const auto result = call();
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    return result;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -198,7 +185,7 @@ void TerminalConsole::act_on_signals() {
 // Discards waiting keys and unwritten output, writes "^C" and a line break
 // at once, and ends the program.
 void TerminalConsole::act_on_break() {
-    without_sigttou([] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
+    posix::with_signal_blocked(SIGTTOU, [] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
     drop_output(output().size());
     posix::end_by_break("^C\n");
 }
@@ -287,9 +274,10 @@ void TerminalConsole::leave_raw_mode() {
 }
 
 // Puts the fields on top of the terminal's settings as they are now, so that
-// every other field stays as whoever set it last left it.
+// every other field stays as whoever set it last left it; with SIGTTOU
+// blocked, so that it never stops the program.
 bool TerminalConsole::apply(ModeFields fields) const {
-    return without_sigttou([&] {
+    return posix::with_signal_blocked(SIGTTOU, [&] {
         termios now{};
         if (::tcgetattr(STDIN_FILENO, &now) != 0) return false;
         const termios changed = with_fields(now, fields, modes_.mask);

@@ -143,29 +143,28 @@ std::string with_carriage_returns(const std::string& text) {
 }
 
 // The column comes back as the run's last character: "|" is written there.
-TEST(PlainRuns, WrapOnTheStreamConsole) {
-    for (const PlacedRun& run : RUNS) {
-        SCOPED_TRACE(run.name);
-        const std::string output = child_output(false, [&run] {
-            StreamConsole& console = StreamConsole::open();
-            write_run(console, run);
-            if (console.column() == run.column) console.write_plain("|");
-            console.finish();
-        });
-        EXPECT_EQ(output, run.screen + "|");
-    }
-}
-
-TEST(PlainRuns, WrapOnTheTerminalConsole) {
-    for (const PlacedRun& run : RUNS) {
-        SCOPED_TRACE(run.name);
-        const std::string output = child_output(true, [&run] {
-            TerminalConsole& console = TerminalConsole::open();
-            write_run(console, run);
-            if (console.column() == run.column) console.write_plain("|");
-            console.finish();
-        });
-        EXPECT_EQ(output, with_carriage_returns(run.screen) + "|");
+// A terminal shows each line feed with a carriage return before it.
+TEST(PlainRuns, WrapOnTheProcesssConsoles) {
+    const auto write_and_mark = [](Console& console, const PlacedRun& run) {
+        write_run(console, run);
+        if (console.column() == run.column) console.write_plain("|");
+    };
+    for (const bool terminal : {false, true}) {
+        for (const PlacedRun& run : RUNS) {
+            SCOPED_TRACE(run.name + (terminal ? " on a terminal" : " on a pipe"));
+            const std::string output = child_output(terminal, [&] {
+                if (terminal) {
+                    TerminalConsole& console = TerminalConsole::open();
+                    write_and_mark(console, run);
+                    console.finish();
+                } else {
+                    StreamConsole& console = StreamConsole::open();
+                    write_and_mark(console, run);
+                    console.finish();
+                }
+            });
+            EXPECT_EQ(output, (terminal ? with_carriage_returns(run.screen) : run.screen) + "|");
+        }
     }
 }
 

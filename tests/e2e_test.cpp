@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -516,30 +517,36 @@ TEST(TerminalSignals, ContinueStormWhileOutputIsHeld) {
     finish_and_check(run, "", listed("2000", 2000), run.original());
 }
 
-// STOP and CONT pairs at the prompt, with digits typed: the screen shows
-// them once.
-TEST(TerminalSignals, StopAndContinuePairsAtThePrompt) {
-    TerminalRun run;
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("19");
-    ASSERT_TRUE(run.wait_for("19"));
-    for (int i = 0; i < 20; ++i) run.stop_and_continue();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    finish_and_check(run, "99", listed("1999", 1999), run.original());
-}
-
-// No job control: Ctrl-Z neither stops the program nor writes anything, and
-// the entry goes on.
-TEST(TerminalSignals, SuspendKeyWithoutJobControl) {
-    TerminalRun run;
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("19");
-    ASSERT_TRUE(run.wait_for("19"));
-    run.type("\x1a");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    run.type("\x1a");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    finish_and_check(run, "99", listed("1999", 1999), run.original());
+// Signals at the prompt with digits typed that stop nothing for long, or
+// nothing at all: the screen shows the digits once, and the entry goes on.
+TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
+    struct Row {
+        std::string name;
+        std::function<void(TerminalRun&)> disturb;
+    };
+    const Row rows[] = {
+        {"20 STOP and CONT pairs",
+         [](TerminalRun& run) {
+             for (int i = 0; i < 20; ++i) run.stop_and_continue();
+         }},
+        {"Ctrl-Z twice without job control",  // an orphaned process group
+         [](TerminalRun& run) {
+             for (int i = 0; i < 2; ++i) {
+                 run.type("\x1a");
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             }
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type("19");
+        ASSERT_TRUE(run.wait_for("19"));
+        row.disturb(run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        finish_and_check(run, "99", listed("1999", 1999), run.original());
+    }
 }
 
 // The interrupt character changed from outside while the program runs, then
