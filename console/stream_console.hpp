@@ -43,8 +43,10 @@ private:
     bool read_more();
     std::optional<std::uint8_t> next_byte();
 
-    std::array<char, 65536> output_buffer_{};
-    std::array<std::uint8_t, 65536> input_{};
+    // Left to the zero of static storage: no page of them is touched before
+    // it is used.
+    std::array<char, 65536> output_buffer_;
+    std::array<std::uint8_t, 65536> input_;
     std::size_t input_begin_ = 0;
     std::size_t input_end_ = 0;
     bool end_of_input_ = false;

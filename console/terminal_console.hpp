@@ -95,8 +95,10 @@ private:
     std::optional<Key> next_typed_key();
     bool edit_line();
 
-    std::array<char, 4096> output_buffer_{};
-    std::array<char, 65536> alternate_stack_{};
+    // Left to the zero of static storage: no page of them is touched before
+    // it is used.
+    std::array<char, 4096> output_buffer_;
+    std::array<char, 65536> alternate_stack_;
 
     bool controlling_ = false;  // the terminal is the program's controlling terminal
     OwnedModes modes_{};
@@ -108,9 +110,9 @@ private:
     bool redraw_owed_ = false;
 
     // The screen line being written and the one before it, to write again.
-    std::array<char, 512> current_line_{};
+    std::array<char, 512> current_line_;
     std::size_t current_length_ = 0;
-    std::array<char, 512> last_line_{};
+    std::array<char, 512> last_line_;
     std::size_t last_length_ = 0;
     std::size_t remembered_ = 0;  // how much of the output is in them
 
