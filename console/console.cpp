@@ -3,57 +3,98 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 namespace almanac {
+
+Console::Console(std::span<char> output, bool after_every_write,
+                 const volatile std::sig_atomic_t& attention)
+    : output_(output), after_every_write_(after_every_write), attention_(attention) {}
 
 void Console::write(std::string_view text) {
     while (true) {
         const std::size_t run = std::min({text.find('\n'), text.find('\b'), text.size()});
         put_run(text.substr(0, run));
         if (run == text.size()) break;
-        put(text.substr(run, 1));
+        append(text.substr(run, 1));
         // A line feed returns to the first column, a backspace steps back.
         column_ = text[run] == '\n' ? 0 : std::max(column_ - 1, 0);
         text.remove_prefix(run + 1);
     }
-    after_write();
+    end_write();
 }
 
 void Console::write_plain(std::string_view text) {
     put_run(text);
-    after_write();
-}
-
-char* Console::plain_room([[maybe_unused]] std::size_t size) {
-    assert(size <= PLAIN_ROOM);
-    return plain_.data();
-}
-
-void Console::commit_plain(std::size_t count) {
-    assert(count <= PLAIN_ROOM);
-    write_plain({plain_.data(), count});
+    end_write();
 }
 
 void Console::write_character(std::string_view bytes) {
-    put(bytes);
+    append(bytes);
     if (++column_ == SCREEN_WIDTH) {
-        put("\n");
+        append("\n");
         column_ = 0;
     }
-    after_write();
+    end_write();
+}
+
+// Two bytes beyond the run: the line breaks of a run that crosses the line
+// end twice.
+char* Console::plain_room(std::size_t size) {
+    assert(size <= PLAIN_RUN_LIMIT);
+    if (output_.size() - length_ < size + 2) make_room();
+    return output_.data() + length_;
+}
+
+void Console::commit_plain(std::size_t count) {
+    place_run(count);
+    end_write();
+}
+
+void Console::place_run(std::size_t count) {
+    const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
+    if (count < room) {
+        length_ += count;
+        column_ += static_cast<int>(count);
+        return;
+    }
+    // A break where the run reaches the last column, and one more each full
+    // line after; the text behind each moves up, the last part first.
+    char* const run = output_.data() + length_;
+    const std::size_t breaks = 1 + (count - room) / SCREEN_WIDTH;
+    std::size_t end = count;
+    for (std::size_t b = breaks; b > 0; --b) {
+        const std::size_t at = room + (b - 1) * SCREEN_WIDTH;
+        std::memmove(run + at + b, run + at, end - at);
+        run[at + b - 1] = '\n';
+        end = at;
+    }
+    length_ += count + breaks;
+    column_ = static_cast<int>((count - room) % SCREEN_WIDTH);
 }
 
 void Console::put_run(std::string_view text) {
-    auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
-    while (text.size() >= room) {
-        put(text.substr(0, room));
-        put("\n");
-        text.remove_prefix(room);
-        column_ = 0;
-        room = SCREEN_WIDTH;
+    while (!text.empty()) {
+        const std::size_t count = std::min(text.size(), PLAIN_RUN_LIMIT);
+        std::memcpy(plain_room(count), text.data(), count);
+        place_run(count);
+        text.remove_prefix(count);
     }
-    if (!text.empty()) put(text);
-    column_ += static_cast<int>(text.size());
+}
+
+void Console::append(std::string_view text) {
+    while (!text.empty()) {
+        if (length_ == output_.size()) make_room();
+        const std::size_t count = std::min(text.size(), output_.size() - length_);
+        std::memcpy(output_.data() + length_, text.data(), count);
+        length_ += count;
+        text.remove_prefix(count);
+    }
+}
+
+void Console::drop_output(std::size_t count) {
+    std::memmove(output_.data(), output_.data() + count, length_ - count);
+    length_ -= count;
 }
 
 namespace {

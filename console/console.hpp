@@ -6,10 +6,11 @@
 // any terminal and in any file.
 #pragma once
 
-#include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace almanac {
@@ -39,8 +40,9 @@ struct ProgramExit {
 class Console {
 public:
     static constexpr int SCREEN_WIDTH = 80;
+    // The longest run plain_room hands out.
+    static constexpr std::size_t PLAIN_RUN_LIMIT = 128;
 
-    Console() = default;
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
     virtual ~Console() = default;
@@ -50,14 +52,15 @@ public:
     void write(std::string_view text);
     // The same for a text with neither, such as a report cell.
     void write_plain(std::string_view text);
+    // Writes one character of one column, in however many bytes it comes.
+    void write_character(std::string_view bytes);
+    void write_line_break() { write("\n"); }
+
     // Room in the output for a run of at most `size` characters with neither
     // a line break nor a backspace; the caller writes its text there, then
     // hands on the first `count` characters with commit_plain, as one write.
     char* plain_room(std::size_t size);
     void commit_plain(std::size_t count);
-    // Writes one character of one column, in however many bytes it comes.
-    void write_character(std::string_view bytes);
-    void write_line_break() { write("\n"); }
 
     // Returns the next character of keyboard line entry, "\n" at each line
     // end; waits for a line when the current one is used up. Nothing at the
@@ -78,24 +81,37 @@ public:
     int column() const { return column_; }
 
 protected:
-    // Hands on text that already carries its wrapping line breaks.
-    virtual void put(std::string_view text) = 0;
+    // The console's writes go into output; after each one, after_write runs
+    // when after_every_write is set or the attention flag is up (a signal
+    // handler raises it).
+    Console(std::span<char> output, bool after_every_write,
+            const volatile std::sig_atomic_t& attention);
 
-    // Runs after every write: flushing, and acting on a pending break.
-    virtual void after_write() {}
+    // The output is too full for what comes next: hands on what it holds.
+    virtual void make_room() = 0;
+    // Runs after a write, as the constructor says.
+    virtual void after_write() = 0;
 
-    // The cursor stands at the start of a line the console did not write.
-    void cursor_at_line_start() { column_ = 0; }
+    std::string_view output() const { return {output_.data(), length_}; }
+    void drop_output(std::size_t count);
+    // Adds text to the output as it is, the column left alone.
+    void append(std::string_view text);
+    void set_column(int column) { column_ = column; }
 
 private:
-    // Puts a text with no line break and no backspace, breaking the line
-    // after the last column.
+    // Places a run of `count` characters that stands at the end of the
+    // output, with the line breaks the screen needs, and moves the column.
+    void place_run(std::size_t count);
     void put_run(std::string_view text);
+    void end_write() {
+        if (after_every_write_ || attention_ != 0) after_write();
+    }
 
-    static constexpr std::size_t PLAIN_ROOM = 128;
-
+    std::span<char> output_;
+    std::size_t length_ = 0;
     int column_ = 0;
-    std::array<char, PLAIN_ROOM> plain_{};  // what plain_room hands out
+    bool after_every_write_;
+    const volatile std::sig_atomic_t& attention_;
 };
 
 }  // namespace almanac

@@ -52,7 +52,14 @@ constexpr std::uint8_t continuations_after(std::uint8_t lead) {
     return 0;
 }
 
-constexpr Key character_key(std::uint8_t byte) { return {false, scan::unknown, {byte}, 1}; }
+constexpr unsigned PASTE_BEGIN = 200;  // ESC [ 200 ~
+constexpr std::string_view PASTE_END = "\x1b[201~";
+constexpr std::uint8_t MOUSE_REPORT = 'M';  // ESC [ M, then button, column and row
+constexpr std::uint8_t MOUSE_REPORT_BYTES = 3;
+
+constexpr Key character_key(std::uint8_t byte, Paste paste) {
+    return {false, scan::unknown, {byte}, 1, paste};
+}
 
 }  // namespace
 
@@ -65,25 +72,47 @@ KeyDecoder::Step KeyDecoder::complete(const Key& key, bool byte_used) {
 // With the Alt prefix every key is an extended key without a scan code of
 // its own.
 KeyDecoder::Step KeyDecoder::extended_key(std::uint8_t scan_code, bool byte_used) {
-    return complete({true, alt_ ? scan::unknown : scan_code, {}, 0}, byte_used);
+    return complete({true, alt_ ? scan::unknown : scan_code, {}, 0, Paste::none}, byte_used);
+}
+
+// A lead byte of a character of several bytes; its continuation bytes follow.
+KeyDecoder::Step KeyDecoder::begin_character(std::uint8_t byte) {
+    state_ = State::character;
+    character_ = {byte};
+    character_length_ = 1;
+    character_needed_ = continuations_after(byte);
+    return {std::nullopt, true};
+}
+
+// Inside a paste every byte is text, until the whole of ESC [ 201 ~; the
+// bytes of a broken-off end are dropped.
+KeyDecoder::Step KeyDecoder::feed_paste(std::uint8_t byte) {
+    if (paste_end_matched_ > 0 || byte == ESCAPE) {
+        if (byte == static_cast<std::uint8_t>(PASTE_END[paste_end_matched_])) {
+            if (++paste_end_matched_ < PASTE_END.size()) return {std::nullopt, true};
+            in_paste_ = false;
+            paste_end_matched_ = 0;
+            return complete({true, scan::unknown, {}, 0, Paste::ends}, true);
+        }
+        paste_end_matched_ = 0;
+        if (byte == ESCAPE) return feed_paste(byte);
+    }
+    if (continuations_after(byte) > 0) return begin_character(byte);
+    return complete(character_key(byte, Paste::text), true);
 }
 
 KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
     switch (state_) {
         case State::ground:
+            if (in_paste_) return feed_paste(byte);
             if (byte == 0) return extended_key(scan::ctrl_2, true);
             if (byte == ESCAPE) {
                 state_ = State::escape;
                 return {std::nullopt, true};
             }
-            if (continuations_after(byte) > 0) {
-                state_ = State::character;
-                character_ = {byte};
-                character_length_ = 1;
-                character_needed_ = continuations_after(byte);
-                return {std::nullopt, true};
-            }
-            return alt_ ? extended_key(scan::unknown, true) : complete(character_key(byte), true);
+            if (continuations_after(byte) > 0) return begin_character(byte);
+            return alt_ ? extended_key(scan::unknown, true)
+                        : complete(character_key(byte, Paste::none), true);
 
         case State::escape:
             if (byte == '[' || byte == 'O') {
@@ -109,6 +138,11 @@ KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
                 state_ = State::linux_function_key;
                 return {std::nullopt, true};
             }
+            if (first && byte == MOUSE_REPORT) {
+                state_ = State::mouse;
+                mouse_bytes_left_ = MOUSE_REPORT_BYTES;
+                return {std::nullopt, true};
+            }
             if (is_parameter_or_intermediate(byte)) {
                 if (byte >= '0' && byte <= '9' && !first_parameter_done_) {
                     if (first_parameter_ < 1000) first_parameter_ = first_parameter_ * 10 + (byte - '0');
@@ -118,6 +152,11 @@ KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
                 return {std::nullopt, true};
             }
             if (!is_final(byte)) return extended_key(scan::unknown, false);  // broken off
+            if (byte == '~' && first_parameter_ == PASTE_BEGIN && !alt_) {
+                in_paste_ = true;
+                paste_end_matched_ = 0;
+                return complete({true, scan::unknown, {}, 0, Paste::begins}, true);
+            }
             return extended_key(byte == '~' ? scan_of_number(first_parameter_) : scan_of_letter(byte), true);
         }
 
@@ -127,6 +166,10 @@ KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
                                              : scan::unknown,
                                 true);
         }
+
+        case State::mouse:
+            if (--mouse_bytes_left_ > 0) return {std::nullopt, true};
+            return extended_key(scan::unknown, true);
 
         case State::ss3:
             if (byte < 0x20 || byte > 0x7E) return extended_key(scan::unknown, false);
@@ -143,11 +186,15 @@ KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
 
 std::optional<Key> KeyDecoder::finish() {
     switch (state_) {
-        case State::ground: return std::nullopt;
+        case State::ground:
+            if (!in_paste_) return std::nullopt;
+            in_paste_ = false;  // a paste whose end never came
+            paste_end_matched_ = 0;
+            return complete({true, scan::unknown, {}, 0, Paste::ends}, true).key;
         case State::escape:
             // A lone Esc; ESC ESC is Alt-Esc.
             return alt_ ? extended_key(scan::unknown, true).key
-                        : complete(character_key(ESCAPE), true).key;
+                        : complete(character_key(ESCAPE, Paste::none), true).key;
         case State::character: return finish_with(true).key;
         default: return extended_key(scan::unknown, true).key;
     }
@@ -156,7 +203,9 @@ std::optional<Key> KeyDecoder::finish() {
 // The character read so far is the key, whole or broken off.
 KeyDecoder::Step KeyDecoder::finish_with(bool byte_used) {
     if (alt_) return extended_key(scan::unknown, byte_used);
-    return complete({false, scan::unknown, character_, character_length_}, byte_used);
+    return complete({false, scan::unknown, character_, character_length_,
+                     in_paste_ ? Paste::text : Paste::none},
+                    byte_used);
 }
 
 }  // namespace almanac

@@ -8,7 +8,13 @@
 //   console delivers them: a control sequence (ESC [, parameter and
 //   intermediate bytes, a final byte from 0x40 to 0x7E), an SS3 sequence
 //   (ESC O and one byte), or ESC before a whole sequence or a character
-//   (the terminal's Alt prefix).
+//   (the terminal's Alt prefix);
+// - an X10 mouse report (ESC [ M and three bytes of any value): one extended
+//   key;
+// - a bracketed paste: ESC [ 200 ~ begins it and ESC [ 201 ~ ends it, each a
+//   key of its own, and the characters between are keys marked as pasted,
+//   control characters included (of an escape sequence, its ESC or ESC [
+//   is dropped).
 // A key whose bytes stop coming before it is whole (a lone Esc, a broken-off
 // sequence) is given back by finish() once the console decides nothing more
 // is on its way.
@@ -43,11 +49,15 @@ inline constexpr std::uint8_t f11 = 133;
 inline constexpr std::uint8_t f12 = 134;
 }  // namespace scan
 
+// Where a key stands in a bracketed paste.
+enum class Paste : std::uint8_t { none, begins, text, ends };
+
 struct Key {
     bool extended;
     std::uint8_t scan;                  // an extended key's scan code
     std::array<std::uint8_t, 4> bytes;  // a character's bytes
     std::uint8_t length;                // how many of them
+    Paste paste;
 
     // The code a key read returns: 0 for an extended key, else the
     // character's first byte (a non-ASCII character's lead byte, so never
@@ -69,14 +79,18 @@ public:
     std::optional<Key> finish();
 
     // Whether a key has begun and is not yet whole.
-    bool pending() const { return state_ != State::ground; }
+    bool pending() const { return state_ != State::ground || in_paste_; }
 
 private:
-    enum class State : std::uint8_t { ground, escape, control_sequence, linux_function_key, ss3, character };
+    enum class State : std::uint8_t {
+        ground, escape, control_sequence, linux_function_key, ss3, mouse, character
+    };
 
     Step complete(const Key& key, bool byte_used);
     Step extended_key(std::uint8_t scan_code, bool byte_used);
     Step finish_with(bool byte_used);
+    Step feed_paste(std::uint8_t byte);
+    Step begin_character(std::uint8_t byte);
 
     State state_ = State::ground;
     bool alt_ = false;               // an ESC came before the key now being read
@@ -86,6 +100,9 @@ private:
     std::array<std::uint8_t, 4> character_{};
     std::uint8_t character_length_ = 0;
     std::uint8_t character_needed_ = 0;
+    std::uint8_t mouse_bytes_left_ = 0;
+    bool in_paste_ = false;
+    std::uint8_t paste_end_matched_ = 0;  // bytes of ESC [ 201 ~ seen so far
 };
 
 }  // namespace almanac

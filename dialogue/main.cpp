@@ -1,9 +1,13 @@
-// The program: the dialogue on the process's console.
-#include "console/posix_console.hpp"
+// The program: the dialogue on the process's console, the terminal console
+// when standard input and output are both terminals, else the stream console.
+#include "console/stream_console.hpp"
+#include "console/terminal_console.hpp"
 #include "dialogue/dialogue.hpp"
 
-int main() {
-    almanac::PosixConsole& console = almanac::PosixConsole::open();
+namespace {
+
+template <class ProcessConsole>
+int run_on(ProcessConsole& console) {
     try {
         const int status = almanac::run_dialogue(console);
         console.finish();
@@ -11,4 +15,11 @@ int main() {
     } catch (const almanac::ProgramExit& exit) {
         return exit.status;
     }
+}
+
+}  // namespace
+
+int main() {
+    if (almanac::TerminalConsole::usable()) return run_on(almanac::TerminalConsole::open());
+    return run_on(almanac::StreamConsole::open());
 }

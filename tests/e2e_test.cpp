@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -275,7 +276,8 @@ TEST(TerminalMode, InvalidEntryRestoresTheTerminal) {
 
 TEST(TerminalMode, EndingSignalsRestoreTheTerminal) {
     for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
-                                    SIGXCPU, SIGSEGV, SIGABRT}) {
+                                    SIGXCPU, SIGSEGV, SIGABRT, SIGPWR, SIGSTKFLT, SIGSYS,
+                                    SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
         SCOPED_TRACE(signal_number);
         TerminalRun run;
         ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
@@ -341,6 +343,11 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
          listed("12 34" + erased(2) + erased(3) + "2000", 2000)},
         {"an entry longer than 32 characters", {{prompt, long_entry + "\r"}, {question, "n"}}, 0,
          listed(long_entry, 0)},
+        {"a bracketed paste at the question",
+         at_question("\x1b[200~y\rls -l\r\x1b[A\x1b[201~"), 0, year_2000},
+        {"an X10 mouse report at the question", at_question("\x1b[M !!"), 0, year_2000},
+        {"a paste's text typed at the prompt",
+         {{prompt, "\x1b[200~20\r\t00\x1b[201~\r"}, {question, "n"}}, 0, year_2000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -471,6 +478,136 @@ TEST(StreamEdges, BreakJustBeforeTheEndOfInput) {
         ASSERT_EQ(exit_code(status), 255);
         EXPECT_TRUE(output.ends_with(PROMPT + "^C\n"));
     }
+}
+
+// ----- Signals and job control on a terminal -------------------------------
+// The program runs here as the leader of a session of its own: Ctrl-Z stops
+// nothing (an orphaned process group), and SIGSTOP and SIGCONT come from
+// outside, as from kill or a CPU throttler. The job-control shells' rows are
+// in suspend_test.sh.
+
+// Finishes a run that stands at the prompt with the entry typed so far:
+// types the rest of the year, answers the question, and checks the whole
+// screen, the exit status, the settings and the input queue.
+void finish_and_check(TerminalRun& run, const std::string& rest, const std::string& screen,
+                      const termios& expected_settings) {
+    run.type(rest + "\r");
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    EXPECT_EQ(run.screen(), screen);
+    EXPECT_EQ(run.unread_input(), 0);
+    EXPECT_TRUE(same_settings(run.settings(), expected_settings));
+}
+
+// Output held up by Ctrl-S while SIGCONT, and SIGSTOP and SIGCONT pairs,
+// keep coming: nothing nests, so a 64 KB stack holds, and nothing is
+// written twice.
+TEST(TerminalSignals, ContinueStormWhileOutputIsHeld) {
+    TerminalRun run(false, {.stack_bytes = 64 * 1024});
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("\x13" "2000");  // Ctrl-S: the echo of "2" waits
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 500; ++i) {
+        run.signal(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (int i = 0; i < 50; ++i) run.stop_and_continue();
+    run.type("\x11");  // Ctrl-Q
+    finish_and_check(run, "", listed("2000", 2000), run.original());
+}
+
+// Signals at the prompt with digits typed that stop nothing for long, or
+// nothing at all: the screen shows the digits once, and the entry goes on.
+TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
+    struct Row {
+        std::string name;
+        std::function<void(TerminalRun&)> disturb;
+    };
+    const Row rows[] = {
+        {"20 STOP and CONT pairs",
+         [](TerminalRun& run) {
+             for (int i = 0; i < 20; ++i) run.stop_and_continue();
+         }},
+        {"Ctrl-Z twice without job control",  // an orphaned process group
+         [](TerminalRun& run) {
+             for (int i = 0; i < 2; ++i) {
+                 run.type("\x1a");
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             }
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type("19");
+        ASSERT_TRUE(run.wait_for("19"));
+        row.disturb(run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        finish_and_check(run, "99", listed("1999", 1999), run.original());
+    }
+}
+
+// The interrupt character changed from outside while the program runs, then
+// a SIGCONT without a stop: the change stays, and the new character breaks.
+TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    termios changed = run.settings();
+    changed.c_cc[VINTR] = 0x18;  // Ctrl-X
+    run.set_settings(changed);
+    run.signal(SIGCONT);
+    run.type("19");
+    ASSERT_TRUE(run.wait_for("19"));
+    run.type("\x18");
+    EXPECT_EQ(exit_code(run.wait_exit()), 255);
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
+    EXPECT_EQ(run.unread_input(), 0);
+    termios expected = run.original();
+    expected.c_cc[VINTR] = 0x18;
+    EXPECT_TRUE(same_settings(run.settings(), expected));
+}
+
+// A stack too small for the walk: the program dies of the overflow, and the
+// handler, on a stack of its own, gives the terminal back first. Where the
+// stack starts varies from run to run, and with it how deep the program gets
+// in 12 KB (16 KB mostly holds the walk today): some runs die before the
+// prompt, some in the walk; runs are tried until one dies in the walk.
+TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
+    bool died_in_the_walk = false;
+    for (int attempt = 0; attempt < 20 && !died_in_the_walk; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TerminalRun run(false, {.stack_bytes = 12 * 1024});
+        if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
+        run.type("2000\rn");
+        const int status = run.wait_exit();
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+            died_in_the_walk = true;
+        } else {
+            EXPECT_EQ(exit_code(status), 0);
+            EXPECT_EQ(run.screen(), listed("2000", 2000));
+        }
+        EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT) + "2000\r\n"));
+        EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    }
+    EXPECT_TRUE(died_in_the_walk);
+}
+
+// The terminal is not the program's controlling terminal (setsid): the
+// interrupt character is read as a key and is the break; the suspend
+// character is passed over.
+TEST(TerminalSignals, NoControllingTerminal) {
+    TerminalRun run(false, {}, false);
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("1\x1a" "9");
+    ASSERT_TRUE(run.wait_for("19"));
+    run.type("\x03");
+    EXPECT_EQ(exit_code(run.wait_exit()), 255);
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
+    EXPECT_EQ(run.unread_input(), 0);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
 }
 
 }  // namespace

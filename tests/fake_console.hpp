@@ -1,8 +1,11 @@
 // A console over a scripted input and a captured screen, for the dialogue and
 // the cells. Input behaves as a stream: line entry and key reads take the
-// same bytes in turn.
+// same bytes in turn. Its output buffer is small, so that long writes make
+// room in it on the way, as the real consoles' do at their ends.
 #pragma once
 
+#include <array>
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +16,8 @@ namespace almanac::testing_support {
 
 class FakeConsole final : public Console {
 public:
-    explicit FakeConsole(std::string input = {}) : input_(std::move(input)) {}
+    explicit FakeConsole(std::string input = {})
+        : Console(buffer_, true, no_signal), input_(std::move(input)) {}
 
     std::optional<char> read_entry_char() override {
         if (position_ == input_.size()) return std::nullopt;
@@ -41,8 +45,19 @@ public:
     int writes = 0;
 
 private:
-    void put(std::string_view text) override { screen += text; }
-    void after_write() override { ++writes; }
+    void make_room() override { take_output(); }
+    void after_write() override {
+        take_output();
+        ++writes;
+    }
+    void take_output() {
+        screen += output();
+        drop_output(output().size());
+    }
+
+    static constexpr std::size_t BUFFER_SIZE = 256;
+    inline static const volatile std::sig_atomic_t no_signal = 0;
+    std::array<char, BUFFER_SIZE> buffer_{};
 
     std::string input_;
     std::size_t position_ = 0;

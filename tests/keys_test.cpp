@@ -20,6 +20,9 @@ struct Decoded {
 };
 
 std::string name_of(const Key& key) {
+    if (key.paste == Paste::begins) return "paste";
+    if (key.paste == Paste::ends) return "end of paste";
+    if (key.paste == Paste::text) return "pasted " + std::string(key.text());
     if (!key.extended) return key.code() == ESCAPE ? "Esc" : std::string(key.text());
     switch (key.scan) {
         case scan::up: return "Up";
@@ -100,6 +103,18 @@ TEST(Keys, EachKeyTakesItsWholeSequence) {
         {"\x1b[1;5", true, {{"\x1b[1;5", "ext 0"}}},
         {"\x1b[1\x03", true, {{"\x1b[1", "ext 0"}, {"\x03", "\x03"}}},        // broken off by Ctrl-C
         {"\x1bO", true, {{"\x1bO", "ext 0"}}},
+        {"\x1b[M !!y", true, {{"\x1b[M !!", "ext 0"}, {"y", "y"}}},            // an X10 mouse report
+        {"\x1b[M\x1b[A", true, {{"\x1b[M\x1b[A", "ext 0"}}},                 // its bytes are any
+        {"\x1b[M !", true, {{"\x1b[M !", "ext 0"}}},
+        {"\x1b[1;2My", true, {{"\x1b[1;2M", "ext 0"}, {"y", "y"}}},           // not one
+        // In a paste the start of anything but its end (ESC, ESC [) is
+        // dropped; the rest is text.
+        {"\x1b[200~y\x1b[A\xc3\xa9\x1b[201~n", true,
+         {{"\x1b[200~", "paste"}, {"y", "pasted y"}, {"\x1b[A", "pasted A"}, {"\xc3\xa9", "pasted \xc3\xa9"}, {"\x1b[201~", "end of paste"}, {"n", "n"}}},
+        {"\x1b[200~\x1b[20y\x1b[201~", true,                                  // a broken-off end
+         {{"\x1b[200~", "paste"}, {"\x1b[20y", "pasted y"}, {"\x1b[201~", "end of paste"}}},
+        {"\x1b[200~a", true, {{"\x1b[200~", "paste"}, {"a", "pasted a"}, {"", "end of paste"}}},
+        {"\x1b[200~a", false, {{"\x1b[200~", "paste"}, {"a", "pasted a"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.finished ? " finished" : " more may come"));

@@ -116,7 +116,7 @@ StreamRun run_with_input(const std::string& input, const char* output_path, Chil
     return run;
 }
 
-TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits) {
+TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits, bool controlling_terminal) {
     winsize size{24, 80, 0, 0};
     check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
     check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
@@ -126,7 +126,7 @@ TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits) {
     check(child_ >= 0, "fork");
     if (child_ == 0) {
         ::setsid();
-        ::ioctl(slave_, TIOCSCTTY, 0);
+        if (controlling_terminal) ::ioctl(slave_, TIOCSCTTY, 0);
         for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
         if (input_on_pipe) ::dup2(input[0], 0);
         for (const int fd : {master_, slave_, input[0], input[1]}) {
@@ -192,6 +192,18 @@ int TerminalRun::wait_exit(std::chrono::milliseconds limit) {
 }
 
 void TerminalRun::signal(int signal_number) const { ::kill(child_, signal_number); }
+
+void TerminalRun::stop_and_continue() const {
+    int status = 0;
+    ::kill(child_, SIGSTOP);
+    ::waitpid(child_, &status, WUNTRACED);
+    ::kill(child_, SIGCONT);
+    ::waitpid(child_, &status, WCONTINUED);
+}
+
+void TerminalRun::set_settings(const termios& settings) const {
+    check(::tcsetattr(slave_, TCSANOW, &settings) == 0, "tcsetattr");
+}
 
 termios TerminalRun::settings() const {
     termios now{};

@@ -46,8 +46,11 @@ StreamRun run_with_input(const std::string& input, const char* output_path = nul
 class TerminalRun {
 public:
     // With input_on_pipe, standard input is a pipe the test holds open and
-    // only the output goes to the terminal (stream mode).
-    explicit TerminalRun(bool input_on_pipe = false, ChildLimits limits = {});
+    // only the output goes to the terminal (stream mode). Without
+    // controlling_terminal the program runs in a session of its own that
+    // the terminal does not belong to (as under setsid).
+    explicit TerminalRun(bool input_on_pipe = false, ChildLimits limits = {},
+                         bool controlling_terminal = true);
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
@@ -59,6 +62,11 @@ public:
     // Waits for the program to end; returns its waitpid status.
     int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
     void signal(int signal_number) const;
+    // SIGSTOP, and SIGCONT once the program has stopped; returns once it
+    // runs again.
+    void stop_and_continue() const;
+    // Changes the terminal's settings from outside, as stty -F does.
+    void set_settings(const termios& settings) const;
 
     termios settings() const;          // the terminal's settings now
     const termios& original() const { return original_; }

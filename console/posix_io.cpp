@@ -1,0 +1,200 @@
+#include "console/posix_io.hpp"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+
+#include "console/console.hpp"
+
+namespace almanac::posix {
+
+volatile std::sig_atomic_t attention = 0;
+
+namespace {
+
+constexpr int BREAK_REPORT_TIMEOUT_MS = 1000;
+
+volatile std::sig_atomic_t break_pending = 0;
+volatile std::sig_atomic_t stop_pending = 0;  // the stop signal's number
+volatile std::sig_atomic_t continue_pending = 0;
+
+extern "C" void on_break(int /*signal*/) {
+    break_pending = 1;
+    attention = 1;
+}
+extern "C" void on_stop(int signal_number) {
+    stop_pending = signal_number;
+    attention = 1;
+}
+extern "C" void on_continue(int /*signal*/) {
+    continue_pending = 1;
+    attention = 1;
+}
+
+constexpr std::array STOP_SIGNALS = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// The signals whose handlers raise flags; blocked but while a wait waits, so
+// that none comes between a look at the flags and the wait.
+sigset_t flagged_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&set, s);
+    return set;
+}
+
+// Installs the handler unless the signal was ignored when the program started
+// (as in a background job of a non-interactive shell).
+void catch_signal(int signal_number, void (*handler)(int), int flags, const sigset_t& mask) {
+    struct sigaction previous {};
+    if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = mask;
+    action.sa_flags = flags;  // no SA_RESTART: a signal interrupts a blocked read or write
+    ::sigaction(signal_number, &action, nullptr);
+}
+
+void catch_flagged(int signal_number, void (*handler)(int)) {
+    sigset_t none;
+    sigemptyset(&none);
+    catch_signal(signal_number, handler, 0, none);
+}
+
+// Whether the default action of the signal ends the process (a stop, a
+// continue or nothing does not); SIGKILL cannot be caught.
+bool ends_by_default(int signal_number) {
+    switch (signal_number) {
+        case SIGCHLD: case SIGCONT: case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU:
+        case SIGURG: case SIGWINCH: case SIGKILL:
+            return false;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+PendingSignals take_pending_signals() {
+    attention = 0;
+    PendingSignals pending{break_pending != 0, stop_pending, continue_pending != 0};
+    if (pending.break_key) break_pending = 0;
+    if (pending.stop != 0) stop_pending = 0;
+    if (pending.continued) continue_pending = 0;
+    return pending;
+}
+
+void catch_break() { catch_flagged(SIGINT, on_break); }
+
+void catch_job_control() {
+    for (const int s : STOP_SIGNALS) catch_flagged(s, on_stop);
+    catch_flagged(SIGCONT, on_continue);
+}
+
+void catch_ending_signals(void (*handler)(int), std::span<char> alternate_stack) {
+    stack_t stack{};
+    stack.ss_sp = alternate_stack.data();
+    stack.ss_size = alternate_stack.size();
+    const bool on_own_stack = ::sigaltstack(&stack, nullptr) == 0;
+    sigset_t all;
+    sigfillset(&all);
+    const int flags = static_cast<int>(SA_RESETHAND) | (on_own_stack ? SA_ONSTACK : 0);
+    // The real-time signals end the process by default too.
+    for (int s = 1; s <= SIGRTMAX; ++s) {
+        if (s != SIGINT && ends_by_default(s)) catch_signal(s, handler, flags, all);
+    }
+}
+
+void set_default_action(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+}
+
+// SIGCONT stays blocked over the stop, so that it is still pending after it:
+// the sign that the stop happened. Its handler then runs as it is unblocked.
+bool stop_by_default(int signal_number) {
+    return with_signal_blocked(SIGCONT, [signal_number] {
+        if (signal_number == SIGTSTP) {
+            set_default_action(SIGTSTP);
+            static_cast<void>(::raise(SIGTSTP));  // stops here until SIGCONT
+            catch_flagged(SIGTSTP, on_stop);
+        } else {
+            // The terminal's own stop, only while the program is still in
+            // the background: a change of the settings (to what they are)
+            // with SIGTTOU at its default action stops it there, and
+            // nowhere else.
+            set_default_action(SIGTTOU);
+            termios now{};
+            if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+            catch_flagged(SIGTTOU, on_stop);
+        }
+        sigset_t pending;
+        sigemptyset(&pending);
+        ::sigpending(&pending);
+        return sigismember(&pending, SIGCONT) == 1;
+    });
+}
+
+int wait_for(int descriptor, short events, int timeout_ms) {
+    const sigset_t flagged = flagged_signals();
+    sigset_t unblocked;
+    ::sigprocmask(SIG_BLOCK, &flagged, &unblocked);
+    int ready = -1;
+    int error = EINTR;
+    if (attention == 0) {
+        pollfd fd{descriptor, events, 0};
+        const timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000};
+        ready = ::ppoll(&fd, 1, timeout_ms < 0 ? nullptr : &timeout, &unblocked);
+        error = errno;
+        if (ready > 0) ready = 1;
+    }
+    ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    errno = error;
+    return ready;
+}
+
+WriteOutcome write_out(int descriptor, std::string_view text) {
+    std::size_t done = 0;
+    while (done < text.size() && attention == 0) {
+        const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (wait_for(descriptor, POLLOUT, -1) < 0 && errno != EINTR) return {done, errno};
+        } else if (written == 0 || errno != EINTR) {
+            return {done, written < 0 ? errno : EIO};
+        }
+    }
+    return {done, 0};
+}
+
+void end_by_break(std::string_view report) {
+    while (!report.empty()) {
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&output, 1, BREAK_REPORT_TIMEOUT_MS) <= 0) break;
+        const ssize_t written = ::write(STDOUT_FILENO, report.data(), report.size());
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (written <= 0) break;
+        report.remove_prefix(static_cast<std::size_t>(written));
+    }
+    throw ProgramExit{BREAK_STATUS};
+}
+
+void end_by_failed_output(int error, std::uint16_t site) {
+    if (error == EPIPE) {
+        // The reader has gone (almanac | head): end as quietly as SIGPIPE does.
+        set_default_action(SIGPIPE);
+        static_cast<void>(::raise(SIGPIPE));  // ends the program unless SIGPIPE is blocked
+        throw ProgramExit{128 + SIGPIPE};
+    }
+    // Standard output is what failed, so the report goes to standard error.
+    const RuntimeErrorText report = runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, site});
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, report.text, report.length);
+    throw ProgramExit{OUTPUT_ERROR};
+}
+
+}  // namespace almanac::posix

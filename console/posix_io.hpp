@@ -1,0 +1,87 @@
+// The POSIX plumbing the terminal console and the stream console share: the
+// flags the signal handlers raise, waits that no signal slips past, writes
+// that wait while the output takes no more, and the program's ways out.
+//
+// Handlers only raise flags; each console takes them in one place and acts
+// on them there.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace almanac::posix {
+
+inline constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
+inline constexpr int INPUT_ERROR = 100;
+inline constexpr int OUTPUT_ERROR = 101;
+inline constexpr int BREAK_STATUS = 255;
+
+// Up when any of the flags below is: the one a console looks at after a write.
+extern volatile std::sig_atomic_t attention;
+
+// The signals that came since the last look.
+struct PendingSignals {
+    bool break_key;   // SIGINT
+    int stop;         // SIGTSTP, SIGTTIN or SIGTTOU; 0 for none
+    bool continued;   // SIGCONT
+};
+// Takes the pending signals, lowering their flags.
+PendingSignals take_pending_signals();
+
+// SIGINT raises the break flag.
+void catch_break();
+// SIGTSTP, SIGTTIN and SIGTTOU raise the stop flag, SIGCONT the continue flag.
+void catch_job_control();
+// Every signal whose default action ends the process and that can be caught,
+// but SIGINT, goes to the handler, on the alternate stack given and with every
+// signal blocked (SIGTTOU too, so that the handler's terminal calls never stop
+// the program); the handler runs once, then the signal's default action.
+void catch_ending_signals(void (*handler)(int), std::span<char> alternate_stack);
+void set_default_action(int signal_number);
+// Stops the program as the stop signal's default action would, where that
+// still applies: Ctrl-Z's always, the terminal's (SIGTTIN, SIGTTOU) only while
+// the program is in the background. True if it was stopped and has been
+// continued; false if the stop did not happen (in the foreground by now, or
+// no job control: an orphaned process group).
+bool stop_by_default(int signal_number);
+
+// Runs the call with the signal blocked; returns what it returns.
+template <class Call>
+auto with_signal_blocked(int signal_number, Call call) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal_number);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &blocked, &before);
+    const auto result = call();
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return result;
+}
+
+// Waits up to timeout_ms (-1: for ever) until the descriptor is ready for the
+// events (a descriptor of -1: a pause). Returns 1 when it is, 0 on time-out,
+// -1 with errno EINTR when a flag is up (then nothing is waited for), -1 with
+// another errno on failure.
+int wait_for(int descriptor, short events, int timeout_ms);
+
+// Writes text, waiting while the descriptor takes no more; stops early when
+// a flag goes up. How much it wrote, and errno on failure (0: none).
+struct WriteOutcome {
+    std::size_t written;
+    int error;
+};
+WriteOutcome write_out(int descriptor, std::string_view text);
+
+// The break: writes the report to standard output, giving up after a second
+// when it takes nothing, and ends the program with status 255.
+[[noreturn]] void end_by_break(std::string_view report);
+
+// Standard output failed: a reader that has gone ends the program as
+// quietly as SIGPIPE does; any other failure is run-time error 101,
+// reported on standard error.
+[[noreturn]] void end_by_failed_output(int error, std::uint16_t site);
+
+}  // namespace almanac::posix

@@ -1,0 +1,422 @@
+#include "console/terminal_console.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include "console/posix_io.hpp"
+
+namespace almanac {
+namespace {
+
+constexpr int ESCAPE_TIMEOUT_MS = 100;  // a key's bytes further apart than this are two keys
+constexpr int BACKGROUND_LOOK_MS = 100;
+constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
+// The console's mode: the flags in the mask off, reads that return each byte.
+constexpr ModeFields RAW_MODE{0, 1, 0};
+
+// Backspace, blank, backspace: one erased character, for a whole entry.
+constexpr auto ERASURES = [] {
+    std::array<char, LineEditor::MAX_WIDTH * 3> text{};
+    for (std::size_t i = 0; i < text.size(); i += 3) {
+        text[i] = '\b';
+        text[i + 1] = ' ';
+        text[i + 2] = '\b';
+    }
+    return text;
+}();
+
+// Carriage return, blanks up to the last column, carriage return: the line
+// the cursor is on, emptied.
+constexpr auto LINE_CLEARED = [] {
+    std::array<char, Console::SCREEN_WIDTH + 1> text{};
+    text.fill(' ');
+    text.front() = '\r';
+    text.back() = '\r';
+    return text;
+}();
+constexpr std::string_view view(const auto& text) { return {text.data(), text.size()}; }
+
+constexpr bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Up while the terminal is in the console's mode; the ending handler looks
+// at it and at the modes it points to.
+volatile std::sig_atomic_t raw_mode_active = 0;
+const OwnedModes* owned_modes = nullptr;
+volatile std::sig_atomic_t controlling_terminal = 0;
+
+ModeFields fields_of(const termios& settings, tcflag_t mask) {
+    return {settings.c_lflag & mask, settings.c_cc[VMIN], settings.c_cc[VTIME]};
+}
+
+termios with_fields(termios settings, const ModeFields& fields, tcflag_t mask) {
+    settings.c_lflag = (settings.c_lflag & ~mask) | (fields.local_flags & mask);
+    settings.c_cc[VMIN] = fields.minimum;
+    settings.c_cc[VTIME] = fields.time;
+    return settings;
+}
+
+// The terminal's settings are the program's to change: it has no
+// controlling terminal, or it is in the foreground there.
+bool terminal_is_ours_now() {
+    return controlling_terminal == 0 || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
+// Every signal is blocked here, SIGTTOU too, so the terminal calls never stop
+// the program. Installed with SA_RESETHAND: the raise is delivered, with the
+// default action, as soon as the handler returns (a fault, by its
+// instruction faulting again).
+extern "C" void on_ending_signal(int signal_number) {
+    termios now{};
+    if (raw_mode_active != 0 && owned_modes != nullptr && terminal_is_ours_now() &&
+        ::tcgetattr(STDIN_FILENO, &now) == 0) {
+        const termios restored = with_fields(now, owned_modes->user, owned_modes->mask);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &restored);
+    }
+    raw_mode_active = 0;
+    if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life cycle.
+
+bool TerminalConsole::usable() {
+    termios settings{};
+    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1 &&
+           ::tcgetattr(STDIN_FILENO, &settings) == 0;
+}
+
+TerminalConsole& TerminalConsole::open() {
+    static TerminalConsole console;
+    return console;
+}
+
+TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attention) {
+    controlling_ = ::tcgetsid(STDIN_FILENO) == ::getsid(0);
+    controlling_terminal = controlling_ ? 1 : 0;
+    // Without a controlling terminal the interrupt character comes as a key.
+    modes_.mask = MODE_FLAGS | (controlling_ ? 0 : ISIG);
+    owned_modes = &modes_;
+    posix::catch_ending_signals(on_ending_signal, alternate_stack_);
+    posix::catch_break();
+    // In the background the terminal stops the program here, by SIGTTOU at
+    // its default action, until it is brought to the foreground.
+    termios now{};
+    if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+    posix::catch_job_control();
+    take_up_settings(true);
+    enter_raw_mode();
+}
+
+TerminalConsole::~TerminalConsole() { leave_raw_mode(); }
+
+void TerminalConsole::finish() { settle(); }
+
+// ---------------------------------------------------------------------------
+// Output: every write is shown at once.
+
+void TerminalConsole::after_write() {
+    remember(output().substr(remembered_));
+    remembered_ = output().size();
+    settle();
+}
+
+// Only a write longer than the whole buffer gets here.
+void TerminalConsole::make_room() { after_write(); }
+
+void TerminalConsole::settle() {
+    while (true) {
+        const posix::WriteOutcome outcome = posix::write_out(STDOUT_FILENO, output());
+        drop_output(outcome.written);
+        remembered_ -= std::min(remembered_, outcome.written);
+        if (outcome.error != 0) {
+            drop_output(output().size());
+            leave_raw_mode();
+            posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
+        }
+        if (posix::attention != 0 || (comeback_owed_ && terminal_is_ours())) {
+            act_on_signals();
+        } else if (output().empty()) {
+            if (!redraw_owed_) return;
+            redraw();
+        }
+    }
+}
+
+void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
+    append(runtime_error_text(number, site).view());
+    set_column(0);
+    after_write();
+}
+
+// Keeps the text of the screen line being written and of the one before;
+// a backspace takes back the line's last character.
+void TerminalConsole::remember(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') {
+            last_line_ = current_line_;
+            last_length_ = current_length_;
+            current_length_ = 0;
+        } else if (c == '\b') {
+            while (current_length_ > 0 && is_continuation(current_line_[--current_length_])) {
+            }
+        } else if (current_length_ < current_line_.size()) {
+            current_line_[current_length_++] = c;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Signals, acted on here alone; nothing here writes or reads.
+
+void TerminalConsole::act_on_signals() {
+    const posix::PendingSignals pending = posix::take_pending_signals();
+    if (pending.break_key) act_on_break();
+    const bool stopped = pending.stop != 0 && stop(pending.stop);
+    if (stopped || pending.continued || comeback_owed_) come_back();
+}
+
+// Discards waiting keys and unwritten output, writes "^C" and a line break
+// at once, and ends the program.
+void TerminalConsole::act_on_break() {
+    posix::with_signal_blocked(SIGTTOU, [] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
+    drop_output(output().size());
+    posix::end_by_break("^C\n");
+}
+
+// Gives the terminal back as it was found and stops; true if the program
+// was stopped and has been continued. Where the stop does not happen (no job
+// control), the console's mode comes back at once.
+bool TerminalConsole::stop(int signal_number) {
+    const bool was_raw = raw_mode_active != 0;
+    if (signal_number == SIGTSTP) leave_raw_mode();
+    if (posix::stop_by_default(signal_number)) {
+        comeback_owed_ = true;
+        return true;
+    }
+    if (was_raw && raw_mode_active == 0) enter_raw_mode();
+    return false;
+}
+
+// After a stop, once the program has the terminal again: the settings as
+// they are now, the console's mode, and the screen line written again. A
+// continue without a stop changes nothing, unless the console's mode is
+// gone (a shell took the terminal while the program was stopped by a signal
+// it cannot see).
+void TerminalConsole::come_back() {
+    if (!terminal_is_ours()) return;
+    if (!comeback_owed_ && raw_mode_in_effect()) return;
+    comeback_owed_ = false;
+    take_up_settings(false);
+    enter_raw_mode();
+    redraw_owed_ = true;
+}
+
+// The shell has written its own lines meanwhile: the line the cursor is on
+// is written again whole from its first column, after the line of the
+// question or prompt when the dialogue waits for input. Written only when
+// the output is empty, and shorter than its buffer.
+void TerminalConsole::redraw() {
+    static_assert(2 * (LINE_CLEARED.size() + 512) + 1 < sizeof output_buffer_);
+    redraw_owed_ = false;
+    if (awaiting_input_) {
+        append(view(LINE_CLEARED));
+        append({last_line_.data(), last_length_});
+        append("\n");
+    }
+    append(view(LINE_CLEARED));
+    const std::string_view line{current_line_.data(), current_length_};
+    append(line);
+    remembered_ = output().size();
+    set_column(static_cast<int>(std::count_if(line.begin(), line.end(),
+                                              [](char c) { return !is_continuation(c); })));
+}
+
+// ---------------------------------------------------------------------------
+// Terminal modes. Changes take effect at once (TCSANOW): TCSAFLUSH would
+// throw away type-ahead.
+
+bool TerminalConsole::terminal_is_ours() const { return terminal_is_ours_now(); }
+
+// The user's values of the fields the console sets, from the terminal as it
+// is now; unless they are the console's own (a shell that restores a job's
+// mode on fg), which leaves the user's as they were.
+void TerminalConsole::take_up_settings(bool first) {
+    termios now{};
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
+    const ModeFields found = fields_of(now, modes_.mask);
+    if (first || found != RAW_MODE) modes_.user = found;
+    editing_ = {now.c_cc[VERASE], now.c_cc[VWERASE], now.c_cc[VKILL]};
+    interrupt_ = now.c_cc[VINTR];
+    suspend_ = now.c_cc[VSUSP];
+}
+
+// The flag goes up first: a signal that comes between the two then restores
+// settings that are still the user's, which does no harm.
+void TerminalConsole::enter_raw_mode() {
+    if (!terminal_is_ours()) return;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    raw_mode_active = 1;
+    if (!apply(RAW_MODE)) raw_mode_active = 0;
+}
+
+// Safe to do twice; leaves a terminal that is not the program's alone.
+void TerminalConsole::leave_raw_mode() {
+    if (raw_mode_active == 0) return;
+    if (terminal_is_ours()) apply(modes_.user);
+    raw_mode_active = 0;
+}
+
+// Puts the fields on top of the terminal's settings as they are now, so that
+// every other field stays as whoever set it last left it; with SIGTTOU
+// blocked, so that it never stops the program.
+bool TerminalConsole::apply(ModeFields fields) const {
+    return posix::with_signal_blocked(SIGTTOU, [&] {
+        termios now{};
+        if (::tcgetattr(STDIN_FILENO, &now) != 0) return false;
+        const termios changed = with_fields(now, fields, modes_.mask);
+        return ::tcsetattr(STDIN_FILENO, TCSANOW, &changed) == 0;
+    });
+}
+
+bool TerminalConsole::raw_mode_in_effect() const {
+    termios now{};
+    return ::tcgetattr(STDIN_FILENO, &now) == 0 && fields_of(now, modes_.mask) == RAW_MODE;
+}
+
+// ---------------------------------------------------------------------------
+// Input. The terminal is read a byte at a time, so that keys typed beyond
+// the last one the program takes are left for the shell.
+
+// Waits up to timeout_ms (-1: for ever) for the next byte; false on time-out
+// or at the end of input. Signals are acted on before every wait and after
+// every read.
+bool TerminalConsole::read_byte(int timeout_ms) {
+    while (!end_of_input_) {
+        settle();
+        // In the background the terminal's input is the shell's: the console
+        // looks again now and then whether it has the terminal, as fg gives
+        // it to a job that runs without a signal.
+        if (!terminal_is_ours()) {
+            static_cast<void>(posix::wait_for(-1, 0, BACKGROUND_LOOK_MS));  // a pause, cut short by a signal
+            continue;
+        }
+        const int ready = posix::wait_for(STDIN_FILENO, POLLIN, timeout_ms);
+        if (ready == 0) return false;
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            input_failed(static_cast<std::uint16_t>(__LINE__));
+        }
+        std::uint8_t byte = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        const int error = errno;
+        settle();
+        if (got > 0) {
+            unfed_ = byte;
+            return true;
+        }
+        if (got == 0) {
+            end_of_input_ = true;  // the terminal hung up
+        } else if (error != EINTR && error != EAGAIN) {
+            input_failed(static_cast<std::uint16_t>(__LINE__));
+        }
+    }
+    return false;
+}
+
+// Standard input cannot be read: a run-time error, not the end of input.
+void TerminalConsole::input_failed(std::uint16_t site) {
+    report_runtime_error(posix::INPUT_ERROR, {posix::CONSOLE_UNIT, site});
+    throw ProgramExit{posix::INPUT_ERROR};
+}
+
+// The next whole key. Its bytes may arrive apart, each within the escape
+// time-out of the one before.
+std::optional<Key> TerminalConsole::next_key() {
+    while (true) {
+        if (!unfed_ && !read_byte(decoder_.pending() ? ESCAPE_TIMEOUT_MS : -1)) {
+            if (auto key = decoder_.finish()) return key;
+            if (end_of_input_) return std::nullopt;
+            continue;
+        }
+        const KeyDecoder::Step step = decoder_.feed(*unfed_);
+        if (step.byte_used) unfed_.reset();
+        if (step.key) return step.key;
+    }
+}
+
+// The next key the user typed, where the terminal's interrupt character is
+// a key (no controlling terminal): that one is the break, and the suspend
+// character is passed over.
+std::optional<Key> TerminalConsole::next_typed_key() {
+    while (true) {
+        const std::optional<Key> key = next_key();
+        if (!key || controlling_ || key->extended || key->paste != Paste::none) return key;
+        if (interrupt_ != 0 && key->code() == interrupt_) act_on_break();
+        if (suspend_ == 0 || key->code() != suspend_) return key;
+    }
+}
+
+// One line typed with echo and erase, ended by Enter. The line never
+// reaches the last column, so erasing never has to cross a line.
+bool TerminalConsole::edit_line() {
+    editor_.begin(editing_, static_cast<std::size_t>(SCREEN_WIDTH - 1 - column()));
+    while (true) {
+        const std::optional<Key> key = next_typed_key();
+        if (!key) return false;
+        const LineEditor::Edit edit = editor_.take(*key);
+        if (edit.erased > 0) write({ERASURES.data(), edit.erased * 3});
+        if (!edit.typed.empty()) write_character(edit.typed);
+        if (edit.ended) {
+            write_line_break();
+            entry_position_ = 0;
+            line_pending_ = true;
+            return true;
+        }
+    }
+}
+
+std::optional<char> TerminalConsole::read_entry_char() {
+    awaiting_input_ = true;
+    std::optional<char> c;
+    if (line_pending_ || edit_line()) {
+        const std::string_view entry = editor_.text();
+        if (entry_position_ < entry.size()) {
+            c = entry[entry_position_++];
+        } else {
+            line_pending_ = false;
+            c = '\n';
+        }
+    }
+    awaiting_input_ = false;
+    return c;
+}
+
+void TerminalConsole::discard_entry_line() { line_pending_ = false; }
+
+// A paste is one key, taken whole.
+std::optional<std::uint8_t> TerminalConsole::read_key() {
+    if (pending_scan_) {
+        const std::uint8_t scan_code = *pending_scan_;
+        pending_scan_.reset();
+        return scan_code;
+    }
+    awaiting_input_ = true;
+    const std::optional<Key> key = next_typed_key();
+    if (key && key->paste == Paste::begins) {
+        for (auto part = next_key(); part && part->paste != Paste::ends; part = next_key()) {
+        }
+    }
+    awaiting_input_ = false;
+    if (!key) return std::nullopt;
+    if (key->extended) pending_scan_ = key->scan;
+    return key->code();
+}
+
+}  // namespace almanac

@@ -1,0 +1,129 @@
+// The console on a terminal: standard input and output are both terminals.
+//
+// The terminal runs without canonical input and without echo for the whole
+// run, so keys typed during the walk wait unechoed; line entry is the
+// console's own (LineEditor), with echo and erase; escape sequences become
+// extended keys. Every write is shown at once.
+//
+// Job control: Ctrl-Z gives the terminal back as it was found and stops the
+// program; once it has really been stopped and continued and has the
+// terminal again, the console takes up its mode again and rewrites the
+// screen line it was on (and, while it waits for input, the line of the
+// question or prompt above it). Started in the background, the program is
+// stopped by the terminal before it writes anything. When the terminal is
+// not the program's controlling terminal, its interrupt character is read
+// as a key and acts as the break, and its suspend character is ignored.
+//
+// The terminal, the signal handlers and the buffers belong to the process,
+// so there is one console: open() makes it the first time and returns it
+// ever after, in static storage, buffers and all.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/console.hpp"
+#include "console/keys.hpp"
+#include "console/line_editor.hpp"
+
+namespace almanac {
+
+// The fields of the terminal's settings the console's mode sets: the local
+// flags in the mask, and the minimum count and time of a read.
+struct ModeFields {
+    tcflag_t local_flags;
+    cc_t minimum;
+    cc_t time;
+
+    friend bool operator==(const ModeFields&, const ModeFields&) = default;
+};
+
+// What the console restores at every way out: the user's values of the
+// fields its mode sets, put on top of whatever the terminal has then.
+struct OwnedModes {
+    tcflag_t mask;   // the local flags the console's mode turns off
+    ModeFields user;
+};
+
+class TerminalConsole final : public Console {
+public:
+    // Whether standard input and output are both terminals.
+    static bool usable();
+    static TerminalConsole& open();
+    ~TerminalConsole() override;
+
+    // Acts on what is pending before the end; a break ends the program (255).
+    void finish();
+
+    std::optional<char> read_entry_char() override;
+    void discard_entry_line() override;
+    std::optional<std::uint8_t> read_key() override;
+    void report_runtime_error(int number, RuntimeErrorSite site) override;
+
+private:
+    TerminalConsole();
+
+    void make_room() override;
+    void after_write() override;
+
+    // Writes all the output, acting on signals as they come, and the redraw
+    // they call for; the one caller of act_on_signals.
+    void settle();
+    void act_on_signals();
+    [[noreturn]] void act_on_break();
+    bool stop(int signal_number);
+    void come_back();
+    void redraw();
+    void remember(std::string_view text);
+
+    // Terminal modes.
+    bool terminal_is_ours() const;
+    void take_up_settings(bool first);
+    void enter_raw_mode();
+    void leave_raw_mode();
+    bool apply(ModeFields fields) const;
+    bool raw_mode_in_effect() const;
+
+    // Input.
+    bool read_byte(int timeout_ms);
+    [[noreturn]] void input_failed(std::uint16_t site);
+    std::optional<Key> next_key();
+    std::optional<Key> next_typed_key();
+    bool edit_line();
+
+    // Left to the zero of static storage: no page of them is touched before
+    // it is used.
+    std::array<char, 4096> output_buffer_;
+    std::array<char, 65536> alternate_stack_;
+
+    bool controlling_ = false;  // the terminal is the program's controlling terminal
+    OwnedModes modes_{};
+    EditingCharacters editing_{};
+    cc_t interrupt_ = 0;  // read as keys where the terminal is not controlling
+    cc_t suspend_ = 0;
+
+    bool comeback_owed_ = false;  // stopped and continued, not yet with the terminal again
+    bool redraw_owed_ = false;
+
+    // The screen line being written and the one before it, to write again.
+    std::array<char, 512> current_line_;
+    std::size_t current_length_ = 0;
+    std::array<char, 512> last_line_;
+    std::size_t last_length_ = 0;
+    std::size_t remembered_ = 0;  // how much of the output is in them
+
+    std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
+    bool end_of_input_ = false;
+    KeyDecoder decoder_;
+    LineEditor editor_;
+    bool awaiting_input_ = false;  // the dialogue waits for a key or an entry
+    bool line_pending_ = false;    // an entered line is being handed out
+    std::size_t entry_position_ = 0;
+    std::optional<std::uint8_t> pending_scan_;  // owed after the 0 of an extended key
+};
+
+}  // namespace almanac

@@ -1,0 +1,172 @@
+// The console's in-place writes and their wrapping at the screen's 80
+// columns, through the fake console and through the real consoles of a
+// child process on a pipe and on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "console/stream_console.hpp"
+#include "console/terminal_console.hpp"
+#include "fake_console.hpp"
+
+namespace almanac {
+namespace {
+
+// A run placed at a column: `start` characters before it, `size` asked for,
+// the first `count` of them committed.
+struct PlacedRun {
+    std::string name;
+    int start;
+    std::size_t size;
+    std::size_t count;
+    std::string screen;  // all written, the text before the run included
+    int column;          // the cursor's after it
+};
+
+// Characters that show where each one of the run went.
+std::string pattern(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('A' + i % 26);
+    return text;
+}
+
+const std::string A = pattern(128);
+const std::string before_41(41, '.');
+const PlacedRun RUNS[] = {
+    {"ending at column 80", 40, 40, 40, std::string(40, '.') + A.substr(0, 40) + "\n", 0},
+    {"crossing the line end from column 41", 41, 60, 60,
+     before_41 + A.substr(0, 39) + "\n" + A.substr(39, 21), 21},
+    {"wider than a line, from column 41", 41, 128, 128,
+     before_41 + A.substr(0, 39) + "\n" + A.substr(39, 80) + "\n" + A.substr(119, 9), 9},
+    {"two whole lines from column 0", 0, 128, 80 + 40, A.substr(0, 80) + "\n" + A.substr(80, 40), 40},
+    {"fewer committed than asked for", 70, 128, 5, std::string(70, '.') + A.substr(0, 5), 75},
+    {"nothing committed", 60, 10, 0, std::string(60, '.'), 60},
+};
+
+void write_run(Console& console, const PlacedRun& run) {
+    console.write_plain(std::string(static_cast<std::size_t>(run.start), '.'));
+    char* const room = console.plain_room(run.size);
+    std::memcpy(room, A.data(), run.size);
+    console.commit_plain(run.count);
+}
+
+TEST(PlainRuns, WrapOnTheFakeConsole) {
+    for (const PlacedRun& run : RUNS) {
+        SCOPED_TRACE(run.name);
+        testing_support::FakeConsole console;
+        write_run(console, run);
+        EXPECT_EQ(console.screen, run.screen);
+        EXPECT_EQ(console.column(), run.column);
+        EXPECT_EQ(console.writes, 2);  // the run is one write
+    }
+}
+
+// The fake console's buffer is small: runs keep landing where the room is
+// made for them, the line breaks they need included.
+TEST(PlainRuns, ManyRunsThroughASmallBuffer) {
+    testing_support::FakeConsole console;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        char* const room = console.plain_room(86);
+        std::memcpy(room, A.data(), 86);
+        console.commit_plain(86);
+        expected += A.substr(0, 86);
+    }
+    std::string wrapped;
+    for (std::size_t i = 0; i < expected.size(); i += 80) {
+        wrapped += expected.substr(i, 80);
+        if (i + 80 <= expected.size()) wrapped += "\n";
+    }
+    EXPECT_EQ(console.screen, wrapped);
+    EXPECT_EQ(console.column(), static_cast<int>(expected.size() % 80));
+}
+
+// What the child writes on standard output, a pipe or a pseudo-terminal
+// (its controlling terminal, in a session of its own), with the process's
+// console; the child ends as soon as it is done.
+std::string child_output(bool terminal, const std::function<void()>& body) {
+    int master = -1;
+    int slave = -1;
+    int pipe_ends[2] = {-1, -1};
+    if (terminal) {
+        winsize size{24, 80, 0, 0};
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return "openpty failed";
+    } else if (::pipe(pipe_ends) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (terminal) {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(slave, STDOUT_FILENO);
+            ::close(master);
+        } else {
+            ::dup2(pipe_ends[1], STDOUT_FILENO);
+            ::close(pipe_ends[0]);
+        }
+        try {
+            body();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    const int reader = terminal ? master : pipe_ends[0];
+    ::close(terminal ? slave : pipe_ends[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(reader);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return output;
+}
+
+std::string with_carriage_returns(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The column comes back as the run's last character: "|" is written there.
+// A terminal shows each line feed with a carriage return before it.
+TEST(PlainRuns, WrapOnTheProcesssConsoles) {
+    const auto write_and_mark = [](Console& console, const PlacedRun& run) {
+        write_run(console, run);
+        if (console.column() == run.column) console.write_plain("|");
+    };
+    for (const bool terminal : {false, true}) {
+        for (const PlacedRun& run : RUNS) {
+            SCOPED_TRACE(run.name + (terminal ? " on a terminal" : " on a pipe"));
+            const std::string output = child_output(terminal, [&] {
+                if (terminal) {
+                    TerminalConsole& console = TerminalConsole::open();
+                    write_and_mark(console, run);
+                    console.finish();
+                } else {
+                    StreamConsole& console = StreamConsole::open();
+                    write_and_mark(console, run);
+                    console.finish();
+                }
+            });
+            EXPECT_EQ(output, (terminal ? with_carriage_returns(run.screen) : run.screen) + "|");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace almanac

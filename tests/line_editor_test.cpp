@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/keys.hpp"
+#include "console/line_editor.hpp"
+
+namespace almanac {
+namespace {
+
+constexpr EditingCharacters TERMINAL_DEFAULTS{0x7F, 0x17, 0x15};  // Delete, Ctrl-W, Ctrl-U
+
+struct Edited {
+    std::string entry;
+    std::string echo;  // what the console writes: "\b \b" an erased character, "\n" the end
+    bool ended = false;
+};
+
+// Types the bytes, decoded into keys, into an editor of the given width.
+Edited type(const std::string& bytes, std::size_t width,
+            EditingCharacters characters = TERMINAL_DEFAULTS) {
+    LineEditor editor;
+    editor.begin(characters, width);
+    KeyDecoder decoder;
+    Edited out;
+    const auto take = [&](const Key& key) {
+        const LineEditor::Edit edit = editor.take(key);
+        for (std::size_t i = 0; i < edit.erased; ++i) out.echo += "\b \b";
+        out.echo += edit.typed;
+        if (edit.ended) {
+            out.echo += "\n";
+            out.ended = true;
+        }
+    };
+    for (std::size_t i = 0; i < bytes.size() && !out.ended;) {
+        const KeyDecoder::Step step = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
+        if (step.byte_used) ++i;
+        if (step.key) take(*step.key);
+    }
+    if (const auto key = decoder.finish(); key && !out.ended) take(*key);
+    out.entry = std::string(editor.text());
+    return out;
+}
+
+TEST(LineEditor, EditsAsTheTerminalWould) {
+    struct Case {
+        std::string name;
+        std::string typed;
+        std::size_t width;
+        Edited expected;
+    };
+    const std::string e_acute = "\xc3\xa9";
+    const Case cases[] = {
+        {"digits and Enter", "2000\r", 79, {"2000", "2000\n", true}},
+        {"a line feed ends too", "19\n99", 79, {"19", "19\n", true}},
+        {"erase on an empty entry", "\x7f\b1", 79, {"1", "1"}},
+        {"erase, backspace", "123\x7f\b4", 79, {"14", "123\b \b\b \b4"}},
+        {"the width limit", "12345", 3, {"123", "123"}},
+        {"erase frees a column at the limit", "123\x7f" "45", 3, {"124", "123\b \b4"}},
+        {"control characters ignored", "1\x01\x1a\t\x07" "2", 79, {"12", "12"}},
+        {"extended keys ignored", "1\x1b[A\x1b[3~2", 79, {"12", "12"}},
+        {"word erase: the word and the blanks after it", "12 34  \x17", 79,
+         {"12 ", "12 34  \b \b\b \b\b \b\b \b"}},
+        {"word erase twice", "12 34\x17\x17", 79, {"", "12 34\b \b\b \b\b \b\b \b\b \b"}},
+        {"word erase on an empty entry", "\x17", 79, {"", ""}},
+        {"kill", "12 34\x15" "5", 79, {"5", "12 34\b \b\b \b\b \b\b \b\b \b5"}},
+        {"a character of two bytes is one column", "1" + e_acute + "2", 3,
+         {"1" + e_acute + "2", "1" + e_acute + "2"}},
+        {"erase takes back all its bytes", "1" + e_acute + "\x7f" "2", 79, {"12", "1" + e_acute + "\b \b2"}},
+        {"word erase over characters of several bytes", "1 " + e_acute + "\xe2\x82\xac\x17", 79,
+         {"1 ", "1 " + e_acute + "\xe2\x82\xac\b \b\b \b"}},
+        {"a paste's printable text is typed, its controls are not",
+         "1\x1b[200~2\r\x7f\x1b" "3\x1b[201~\r", 79, {"123", "123\n", true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Edited got = type(c.typed, c.width);
+        EXPECT_EQ(got.entry, c.expected.entry);
+        EXPECT_EQ(got.echo, c.expected.echo);
+        EXPECT_EQ(got.ended, c.expected.ended);
+    }
+}
+
+// The editing characters are the terminal's, whatever they are; one not set
+// (0) is no character at all.
+TEST(LineEditor, TakesTheTerminalsEditingCharacters) {
+    const EditingCharacters moved{'#', 0x05, '@'};
+    EXPECT_EQ(type("12#3", 79, moved).entry, "13");
+    EXPECT_EQ(type("1 2\x05", 79, moved).entry, "1 ");
+    EXPECT_EQ(type("12@3", 79, moved).entry, "3");
+    const EditingCharacters none{0, 0, 0};
+    EXPECT_EQ(type("12\x17\x15\b", 79, none).entry, "1");  // Backspace erases still
+}
+
+}  // namespace
+}  // namespace almanac
