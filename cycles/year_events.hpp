@@ -47,10 +47,6 @@ inline constexpr std::size_t MAX_EVENTS_PER_YEAR = 6 * MAX_EVENTS_OF_A_KIND;
 struct YearEvents {
     std::array<FoundEvent, MAX_EVENTS_PER_YEAR> found;
     std::size_t count;
-    // How many seasonal events were placed by the rules above rather than by
-    // the per-day test alone: where it is 0, a walk over the year's days
-    // lists exactly these events.
-    int mended;
 
     std::span<const FoundEvent> events() const { return {found.data(), count}; }
 };

@@ -11,11 +11,15 @@
 
 #include "cycles/year_events.hpp"
 #include "listing.hpp"
+#include "recurrence.hpp"
+#include "recurs_around.hpp"
 
 namespace almanac {
 namespace {
 
 using testing_support::events_of;
+using testing_support::finder_recurs_around;
+using testing_support::walk_recurs_around;
 using testing_support::Listing;
 using testing_support::report_of;
 using testing_support::walked_report_of;
@@ -36,23 +40,24 @@ std::vector<std::int32_t> far_years() {
 
 TEST(YearEvents, EqualTheWalkOnEveryYearFromMinus4000To6000) {
     for (std::int32_t year = -4000; year <= 6000; ++year) {
-        ASSERT_EQ(find_year_events(year).mended, 0) << year;
         ASSERT_EQ(report_of(year), walked_report_of(year)) << year;
     }
 }
 
-// Far out, a year in a few thousand needs the mend; every other one lists
-// what the walk lists, byte for byte.
-TEST(YearEvents, EqualTheWalkFarOutWhereNothingIsMended) {
-    int mended_years = 0;
+// Far out, a year in a few thousand lists what a walk over its days does
+// not: there the walk lists an event twice or leaves it out, so its own
+// listing breaks the recurrence, and the finder's holds together. Every
+// other year lists what the walk lists, byte for byte.
+TEST(YearEvents, DifferFromTheWalkFarOutOnlyWhereTheWalkBreaksTheRecurrence) {
+    int differing_years = 0;
     for (const std::int32_t year : far_years()) {
-        if (find_year_events(year).mended != 0) {
-            ++mended_years;
-            continue;
-        }
-        ASSERT_EQ(report_of(year), walked_report_of(year)) << year;
+        if (report_of(year) == walked_report_of(year)) continue;
+        ++differing_years;
+        EXPECT_FALSE(walk_recurs_around(year)) << year;
+        EXPECT_TRUE(finder_recurs_around(year)) << year;
     }
-    EXPECT_LT(mended_years, 40);
+    EXPECT_GT(differing_years, 0);
+    EXPECT_LT(differing_years, 40);
 }
 
 TEST(YearEvents, Year0ListsTheDaySharedByTwoDatesOnBoth) {
@@ -72,24 +77,18 @@ TEST(YearEvents, Year0ListsTheDaySharedByTwoDatesOnBoth) {
 }
 
 // Each event of a kind follows the one before after its cycle, by day
-// number: every seasonal kind after 365 or 366 days, every lunar phase after
-// 29 or 30, across every year boundary of the run (year 0 left out: it
+// number, across every year boundary of the run (year 0 left out: it
 // repeats year 1's day numbers).
 void expect_recurrence(std::int32_t from, std::int32_t to) {
-    std::array<std::optional<DayNumber>, 6> last{};
+    testing_support::Recurrence recurrence;
     for (std::int64_t y = from; y <= to; ++y) {
         const auto year = static_cast<std::int32_t>(y);
         if (year == 0) continue;
         for (const Listing& l : events_of(year)) {
-            const auto kind = static_cast<std::size_t>(l.kind);
-            const DayNumber day = day_number(l.date);
-            if (last[kind]) {
-                const DayNumber gap = day - *last[kind];
-                const bool regular = is_lunar(l.kind) ? gap == 29 || gap == 30 : gap == 365 || gap == 366;
-                ASSERT_TRUE(regular) << "kind " << kind << " on " << l.date.day << "." << l.date.month
-                                     << "." << l.date.year << ": " << gap << " days after the last";
-            }
-            last[kind] = day;
+            const auto gap = recurrence.irregular_gap(l.kind, day_number(l.date));
+            ASSERT_FALSE(gap) << "kind " << static_cast<int>(l.kind) << " on " << l.date.day << "."
+                              << l.date.month << "." << l.date.year << ": " << *gap
+                              << " days after the last";
         }
     }
 }

@@ -1,25 +1,27 @@
 // Takes the first four bytes as a year and checks the events found cycle by
 // cycle against the walk over every date of the year: the two reports are
-// the same byte for byte unless the finder says it mended one.
+// the same byte for byte unless the walk's own listing breaks the
+// recurrence around the year, and the finder's never does.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "../fake_console.hpp"
+#include "../recurs_around.hpp"
 #include "../walk.hpp"
-#include "cycles/year_events.hpp"
 #include "dialogue/dialogue.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    namespace support = almanac::testing_support;
     std::uint32_t bits = 0;
     std::memcpy(&bits, data, size < sizeof bits ? size : sizeof bits);
     const auto year = static_cast<std::int32_t>(bits);
 
-    almanac::testing_support::FakeConsole found;
+    support::FakeConsole found;
     almanac::report_year(found, year);
-    if (almanac::find_year_events(year).mended != 0) return 0;
-    almanac::testing_support::FakeConsole walked;
-    almanac::testing_support::walk_report_year(walked, year);
-    if (found.screen != walked.screen) std::abort();
+    support::FakeConsole walked;
+    support::walk_report_year(walked, year);
+    if (!support::finder_recurs_around(year)) std::abort();
+    if (found.screen != walked.screen && support::walk_recurs_around(year)) std::abort();
     return 0;
 }
