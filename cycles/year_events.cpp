@@ -21,6 +21,24 @@ constexpr std::int64_t floor_div(std::int64_t dividend, std::int64_t divisor) {
 
 static_assert(floor_div(7, 2) == 3 && floor_div(-7, 2) == -4 && floor_div(-6, 2) == -3);
 
+// std::floor and std::round, for a real of magnitude under 2^62: exact,
+// since x minus its truncation is, and without a call into the C library.
+constexpr std::int64_t whole_floor(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    return x < static_cast<double>(whole) ? whole - 1 : whole;
+}
+
+constexpr std::int64_t whole_round(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+}
+
+static_assert(whole_floor(-2.5) == -3 && whole_floor(2.5) == 2 && whole_floor(-3.0) == -3);
+static_assert(whole_round(2.5) == 3 && whole_round(-2.5) == -3 && whole_round(0.49999999999999994) == 0);
+
 // Returns the year whose last midnight begins the year: the one before, but
 // 1 BC (-1) before both year 1 and the phantom year 0; none before the
 // smallest year.
@@ -52,7 +70,22 @@ constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
 
 // ---------------------------------------------------------------------------
 // Lunar events: the test is exact in integers, so every lunation is accepted
-// on exactly one day, and the day its instant predicts or a neighbour is it.
+// on exactly one day, which follows from its instant.
+
+// Returns the one day the per-day test accepts lunation `cycle` on: the day
+// whose noon lies within half a day of its instant. An instant at a midnight
+// lies half a day from two noons; the test's remainder keeps the sign of the
+// time since the reference lunation, so that the later day takes it from the
+// reference lunation on (cycle >= 0) and the earlier day before it.
+DayNumber lunation_day(const detail::LunarReference& ref, std::int64_t cycle) {
+    using detail::HALF_DAY_UNITS;
+    using detail::LUNAR_UNITS_PER_DAY;
+    // Units of 1e-5 day from the midnight before the reference date's noon.
+    const std::int64_t since_midnight = ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + HALF_DAY_UNITS;
+    const DayNumber later = ref.day + floor_div(since_midnight, LUNAR_UNITS_PER_DAY);
+    const bool at_midnight = since_midnight % LUNAR_UNITS_PER_DAY == 0;
+    return at_midnight && cycle < 0 ? later - 1 : later;
+}
 
 template <std::size_t Capacity>
 void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventList<Capacity>& out) {
@@ -67,17 +100,8 @@ void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventLis
     };
     const std::int64_t last_cycle = cycle_before(last + 1) + 1;
     for (std::int64_t cycle = cycle_before(first - 1); cycle <= last_cycle; ++cycle) {
-        const std::int64_t instant = ref.offset_units + cycle * SYNODIC_MONTH_UNITS;
-        const DayNumber predicted =
-            ref.day + floor_div(instant + LUNAR_UNITS_PER_DAY / 2, LUNAR_UNITS_PER_DAY);
-        // The predicted day is the one but for an instant at a midnight,
-        // which the earlier day takes before the reference event.
-        for (const DayNumber day : {predicted, predicted - 1, predicted + 1}) {
-            if (day >= first && day <= last && lunar_event_on(kind, day)) {
-                out.add({kind, day, {}});
-                break;
-            }
-        }
+        const DayNumber day = lunation_day(ref, cycle);
+        if (day >= first && day <= last) out.add({kind, day, {}});
     }
 }
 
@@ -103,15 +127,28 @@ double instant_of(const detail::SeasonReference& ref, std::int64_t cycle, const 
 
 // The day whose noon lies nearest the instant.
 DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
-    return ref.day + static_cast<DayNumber>(std::round(instant));
+    return ref.day + whole_round(instant);
 }
 
+// How far inside its window the predicted day's phase must lie for both
+// neighbours to lie outside theirs. A neighbour's phase is the day's moved
+// by L / M, within 4e-6 of a day; the phases are exact to 1e-3 day for
+// every 32-bit year. So a day 0.01 inside its window leaves both neighbours
+// 0.49 day outside theirs.
+constexpr double CLEAR_OF_THE_EDGE = 0.01;
+
 // Returns the one day the seasonal event whose instant is given is listed
-// on, under one year's lengths: the predicted day and both neighbours are
-// tried.
+// on, under one year's lengths: the predicted day when the test clearly
+// accepts it there, else the predicted day and both neighbours are tried.
 Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengths& lengths) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
     const DayNumber predicted = predicted_day(ref, instant);
+    const double phase = detail::seasonal_phase(kind, predicted, lengths);
+    const double magnitude = std::fabs(phase);
+    if (magnitude <= 0.5 - CLEAR_OF_THE_EDGE ||
+        magnitude > lengths.instantaneous - 0.5 + CLEAR_OF_THE_EDGE) {
+        return {predicted, event_time(phase, lengths.mean)};
+    }
 
     std::optional<Placement> earliest;
     std::optional<Placement> latest;
@@ -124,7 +161,7 @@ Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengt
     }
     if (earliest) return takes_later_day(ref, latest->day) ? *latest : *earliest;
     // Accepted on neither day around the midnight nearest the instant.
-    const DayNumber later = ref.day + static_cast<DayNumber>(std::floor(instant)) + 1;
+    const DayNumber later = ref.day + whole_floor(instant) + 1;
     if (takes_later_day(ref, later)) return {later, {0, 0}};
     return {later - 1, {24, 0}};
 }
@@ -143,17 +180,16 @@ template <std::size_t Capacity>
 void find_seasonal_events(const SeasonalSearch& search, EventList<Capacity>& out) {
     const auto& [kind, first, last, lengths, ending_year] = search;
     const detail::SeasonReference& ref = detail::season_reference(kind);
-    const auto cycle_at = [&](DayNumber day) {
-        return (static_cast<double>(day - ref.day) - ref.offset) / lengths.mean;
-    };
-    const auto first_cycle = static_cast<std::int64_t>(std::floor(cycle_at(first - 2)));
-    const auto last_cycle = static_cast<std::int64_t>(std::ceil(cycle_at(last + 2)));
-
-    for (std::int64_t cycle = first_cycle; cycle <= last_cycle; ++cycle) {
+    // The cycle whose event lies just before the year's first day but one;
+    // predictions grow with the cycle.
+    const std::int64_t before_first =
+        whole_floor((static_cast<double>(first - 2 - ref.day) - ref.offset) / lengths.mean);
+    for (std::int64_t cycle = before_first;; ++cycle) {
         // Placed at most a day from its prediction, so only these can count.
         const double instant = instant_of(ref, cycle, lengths);
         const DayNumber predicted = predicted_day(ref, instant);
-        if (predicted < first - 2 || predicted > last + 1) continue;
+        if (predicted > last + 1) break;
+        if (predicted < first - 2) continue;
         const Placement placed = place_seasonal_event(kind, instant, lengths);
         if (placed.day < first - 1 || placed.day > last) continue;
         if (placed.day > first || !ending_year) {
