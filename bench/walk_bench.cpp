@@ -1,5 +1,5 @@
-// One listed year: its events found, and its whole report with every cell
-// formatted and written to an in-memory screen.
+// One listed year: its events found, its cells formatted, and its whole
+// report (both together) written to an in-memory screen.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +7,7 @@
 
 #include "console/console.hpp"
 #include "cycles/year_events.hpp"
+#include "dialogue/cells.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {
@@ -41,6 +42,26 @@ void events_of_year(benchmark::State& state) {
     }
 }
 
+// The cells of the year's events, found beforehand.
+void cells_of_year(benchmark::State& state) {
+    const auto year = static_cast<std::int32_t>(state.range(0));
+    const almanac::YearEvents found = almanac::find_year_events(year);
+    const almanac::YearDates dates(year);
+    const almanac::DayNumber first = almanac::day_number({1, 1, year});
+    MemoryScreen screen;
+    for (auto _ : state) {
+        for (const almanac::FoundEvent& event : found.events()) {
+            const almanac::CalendarDate date = dates.date_at(event.day - first);
+            if (almanac::is_lunar(event.kind)) {
+                almanac::write_lunar_cell(screen, event.kind, date);
+            } else {
+                almanac::write_seasonal_cell(screen, event.kind, date, event.time.hours, event.time.minutes);
+            }
+        }
+        benchmark::DoNotOptimize(screen.written);
+    }
+}
+
 void report_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
     MemoryScreen screen;
@@ -61,6 +82,7 @@ void years(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(events_of_year)->Apply(years);
+BENCHMARK(cells_of_year)->Apply(years);
 BENCHMARK(report_of_year)->Apply(years);
 
 }  // namespace
