@@ -104,12 +104,61 @@ TEST(YearEvents, EachEventRecursAfterItsCycle) {
         {-117060, -117040},              // one accepted on two days
         {63870, 63900},                  // one at 24:00 and again at 0:00
         {1305242100, 1305242130},        // one accepted on neither day
+        {-1792760, -1792740},            // one on neither day, put at 24:00
+        {-320140, -320130},              // one on 31 December and on 1 January
         {-2147483647 - 1, -2147483600},  // both ends of the range
         {2147483600, 2147483647},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(testing::Message() << run.from << ".." << run.to);
         expect_recurrence(run.from, run.to);
+    }
+}
+
+// The events of one kind in the year, as the finder lists them and as the
+// walk over the days does.
+std::vector<Listing> of_kind(std::vector<Listing> listings, EventKind kind) {
+    std::erase_if(listings, [&](const Listing& l) { return l.kind != kind; });
+    return listings;
+}
+
+std::vector<Listing> walked_events_of(std::int32_t year) {
+    return testing_support::listing_of(walked_report_of(year)).value_or(std::vector<Listing>{});
+}
+
+// Where the per-day test accepts an event on no day or on two, each rule
+// of the finder places it once; the walk lists it never or twice.
+TEST(YearEvents, PlacesOnceWhereTheTestAcceptsNeverOrTwice) {
+    constexpr auto summer = EventKind::summer_solstice;
+    constexpr auto autumnal = EventKind::autumnal_equinox;
+    constexpr auto winter = EventKind::winter_solstice;
+    struct Row {
+        const char* rule;
+        std::int32_t year;
+        EventKind kind;
+        std::vector<Listing> found;
+        std::vector<Listing> walked;
+    };
+    const Row rows[] = {
+        {"two days: the earlier, before the reference event", -117051, winter,
+         {{winter, {30, 1, -117051}, 24, 0}}, {{winter, {30, 1, -117051}, 24, 0}, {winter, {31, 1, -117051}, 0, 0}}},
+        {"two days: the later, after it", 63883, summer,
+         {{summer, {3, 6, 63883}, 0, 0}}, {{summer, {2, 6, 63883}, 24, 0}, {summer, {3, 6, 63883}, 0, 0}}},
+        {"no day, after the reference event: the later day at 0:00", 1305242114, autumnal,
+         {{autumnal, {13, 10, 1305242114}, 0, 0}}, {}},
+        {"no day, before it: the earlier day at 24:00", -1792749, summer,
+         {{summer, {3, 1, -1792749}, 24, 0}}, {}},
+        {"1 January, where the ending year's lengths put it: at their time", -28067, winter,
+         {{winter, {1, 1, -28067}, 0, 0}}, {}},
+        {"31 December and 1 January, each by its own year: the ending year keeps it", -320135, autumnal,
+         {{autumnal, {31, 12, -320135}, 24, 0}}, {{autumnal, {31, 12, -320135}, 24, 0}}},
+        {"... and the year it begins leaves it out", -320134, autumnal,
+         {}, {{autumnal, {1, 1, -320134}, 0, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.rule << ": " << row.year);
+        EXPECT_EQ(of_kind(events_of(row.year), row.kind), row.found);
+        EXPECT_EQ(of_kind(walked_events_of(row.year), row.kind), row.walked);
     }
 }
 
