@@ -33,12 +33,19 @@ double year_length_of(EventKind kind, const SeasonTrig& x) {
     }
 }
 
-double mean_year_length_of(EventKind kind, std::int32_t year, const SeasonTrig& x) {
+// The kind's sinusoid at its reference year: a cosine for the equinoxes, a
+// sine for the solstices. Inlined with a constant kind, the compiler
+// evaluates it once, in the build.
+inline double reference_wave(EventKind kind) {
+    const double r = detail::season_reference(kind).reference_angle;
+    return is_equinox(kind) ? std::cos(r) : std::sin(r);
+}
+
+double mean_year_length_of(EventKind kind, std::int32_t year, const SeasonTrig& x, double reference) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
     if (year == ref.date.year) return year_length_of(kind, x);
 
-    const double r = ref.reference_angle;
-    const double c = is_equinox(kind) ? std::cos(r) - x.cosine : std::sin(r) - x.sine;
+    const double c = is_equinox(kind) ? reference - x.cosine : reference - x.sine;
     // The divisor comes from the year difference, which is never 0 here.
     const std::int64_t delta = std::int64_t{astronomical_year(year)} - ref.date.year;
     const double q = SEASON_PERIOD / (static_cast<double>(delta) * TWO_PI);
@@ -48,8 +55,8 @@ double mean_year_length_of(EventKind kind, std::int32_t year, const SeasonTrig& 
     return adds ? t + BASE_YEAR_LENGTH : BASE_YEAR_LENGTH - t;
 }
 
-SeasonLengths season_lengths_of(EventKind kind, std::int32_t year, const SeasonTrig& x) {
-    const double mean = mean_year_length_of(kind, year, x);
+SeasonLengths season_lengths_of(EventKind kind, std::int32_t year, const SeasonTrig& x, double reference) {
+    const double mean = mean_year_length_of(kind, year, x, reference);
     return {mean, kind == EventKind::vernal_equinox ? mean : year_length_of(kind, x)};
 }
 
@@ -66,19 +73,23 @@ double year_length(EventKind kind, std::int32_t year) {
 }
 
 double mean_year_length(EventKind kind, std::int32_t year) {
-    return mean_year_length_of(kind, year, season_trig(year));
+    return mean_year_length_of(kind, year, season_trig(year), reference_wave(kind));
 }
 
 SeasonLengths season_lengths(EventKind kind, std::int32_t year) {
-    return season_lengths_of(kind, year, season_trig(year));
+    return season_lengths_of(kind, year, season_trig(year), reference_wave(kind));
 }
 
 SeasonalYear seasonal_year(std::int32_t year) {
     const SeasonTrig x = season_trig(year);
-    return {{season_lengths_of(EventKind::vernal_equinox, year, x),
-             season_lengths_of(EventKind::summer_solstice, year, x),
-             season_lengths_of(EventKind::autumnal_equinox, year, x),
-             season_lengths_of(EventKind::winter_solstice, year, x)}};
+    constexpr EventKind vernal = EventKind::vernal_equinox;
+    constexpr EventKind summer = EventKind::summer_solstice;
+    constexpr EventKind autumnal = EventKind::autumnal_equinox;
+    constexpr EventKind winter = EventKind::winter_solstice;
+    return {{season_lengths_of(vernal, year, x, reference_wave(vernal)),
+             season_lengths_of(summer, year, x, reference_wave(summer)),
+             season_lengths_of(autumnal, year, x, reference_wave(autumnal)),
+             season_lengths_of(winter, year, x, reference_wave(winter))}};
 }
 
 std::optional<EventTime> test_seasonal_event(EventKind kind, const CalendarDate& date,

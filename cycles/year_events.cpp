@@ -94,14 +94,14 @@ void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventLis
     const detail::LunarReference ref = detail::lunar_reference(kind);
     // Lunation k lies ref.offset_units + k * SYNODIC_MONTH_UNITS after the
     // reference date's noon, in units of 1e-5 day.
-    const auto cycle_before = [&](DayNumber day) {
-        return floor_div((day - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units,
-                         SYNODIC_MONTH_UNITS);
-    };
-    const std::int64_t last_cycle = cycle_before(last + 1) + 1;
-    for (std::int64_t cycle = cycle_before(first - 1); cycle <= last_cycle; ++cycle) {
+    // The lunation before the midnight that begins the day before the year;
+    // the days grow with the lunation.
+    const std::int64_t before_first =
+        floor_div((first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
+    for (std::int64_t cycle = before_first;; ++cycle) {
         const DayNumber day = lunation_day(ref, cycle);
-        if (day >= first && day <= last) out.add({kind, day, {}});
+        if (day > last) break;
+        if (day >= first) out.add({kind, day, {}});
     }
 }
 
@@ -137,19 +137,12 @@ DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
 // 0.49 day outside theirs.
 constexpr double CLEAR_OF_THE_EDGE = 0.01;
 
-// Returns the one day the seasonal event whose instant is given is listed
-// on, under one year's lengths: the predicted day when the test clearly
-// accepts it there, else the predicted day and both neighbours are tried.
-Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengths& lengths) {
+// Returns the one day the per-day test places the seasonal event near a
+// midnight on, under one year's lengths: the predicted day and both
+// neighbours are tried.
+Placement place_near_midnight(EventKind kind, double instant, DayNumber predicted,
+                              const SeasonLengths& lengths) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
-    const DayNumber predicted = predicted_day(ref, instant);
-    const double phase = detail::seasonal_phase(kind, predicted, lengths);
-    const double magnitude = std::fabs(phase);
-    if (magnitude <= 0.5 - CLEAR_OF_THE_EDGE ||
-        magnitude > lengths.instantaneous - 0.5 + CLEAR_OF_THE_EDGE) {
-        return {predicted, event_time(phase, lengths.mean)};
-    }
-
     std::optional<Placement> earliest;
     std::optional<Placement> latest;
     for (DayNumber day = predicted - 1; day <= predicted + 1; ++day) {
@@ -164,6 +157,20 @@ Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengt
     const DayNumber later = ref.day + whole_floor(instant) + 1;
     if (takes_later_day(ref, later)) return {later, {0, 0}};
     return {later - 1, {24, 0}};
+}
+
+// Returns the one day the seasonal event whose instant is given is listed
+// on, under one year's lengths: the predicted day when the test clearly
+// accepts it there.
+inline Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengths& lengths) {
+    const DayNumber predicted = predicted_day(detail::season_reference(kind), instant);
+    const double phase = detail::seasonal_phase(kind, predicted, lengths);
+    const double magnitude = std::fabs(phase);
+    if (magnitude <= 0.5 - CLEAR_OF_THE_EDGE ||
+        magnitude > lengths.instantaneous - 0.5 + CLEAR_OF_THE_EDGE) {
+        return {predicted, event_time(phase, lengths.mean)};
+    }
+    return place_near_midnight(kind, instant, predicted, lengths);
 }
 
 // What the search for one seasonal kind in one year starts from.
@@ -225,13 +232,14 @@ YearEvents find_year_events(std::int32_t year) {
     // Each kind is found in day order, and the seasons a few a year.
     std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
 
-    std::array<FoundEvent, 2 * MAX_EVENTS_OF_A_KIND> moons;  // only what merge writes is read
-    const auto moons_end = std::merge(full_moons.events().begin(), full_moons.events().end(),
-                                      new_moons.events().begin(), new_moons.events().end(),
-                                      moons.begin(), listed_before);
+    // The short lists first: fewer events are copied twice.
+    std::array<FoundEvent, 5 * MAX_EVENTS_OF_A_KIND> all_but_new_moons;  // only what merge writes is read
+    const auto all_but_end = std::merge(full_moons.events().begin(), full_moons.events().end(),
+                                        seasons.events().begin(), seasons.events().end(),
+                                        all_but_new_moons.begin(), listed_before);
     YearEvents events;  // only the first count are read
-    const auto end = std::merge(moons.begin(), moons_end, seasons.events().begin(),
-                                seasons.events().end(), events.found.begin(), listed_before);
+    const auto end = std::merge(all_but_new_moons.begin(), all_but_end, new_moons.events().begin(),
+                                new_moons.events().end(), events.found.begin(), listed_before);
     events.count = static_cast<std::size_t>(end - events.found.begin());
     return events;
 }
