@@ -30,7 +30,8 @@ inline bool finder_recurs_around(std::int32_t year) {
     Recurrence recurrence;
     bool regular = true;
     for (const std::int32_t y : years_around(year)) {
-        for (const FoundEvent& event : find_year_events(y).events()) {
+        const YearEvents found = find_year_events(y);
+        for (const FoundEvent& event : found.events()) {
             if (recurrence.irregular_gap(event.kind, event.day)) regular = false;
         }
     }
