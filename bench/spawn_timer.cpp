@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 0;
+    int rounds = 0;
+    if (argc > 1) std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), rounds);
     std::vector<Command> commands;
     for (int i = 2; i < argc;) {
         int end = i;
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
         i = end + 1;
     }
     if (rounds < 1 || commands.empty()) {
-        std::fprintf(stderr, "usage: %s ROUNDS INPUT PROGRAM [ARGUMENT...] [-- INPUT PROGRAM [ARGUMENT...]]...\n",
+        (void)std::fprintf(stderr, "usage: %s ROUNDS INPUT PROGRAM [ARGUMENT...] [-- INPUT PROGRAM [ARGUMENT...]]...\n",
                      argv[0]);
         return 2;
     }
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
         for (Command& command : commands) {
             const double time = run_once(command);
             if (time < 0) {
-                std::fprintf(stderr, "%s could not be run\n", command.argv[0]);
+                (void)std::fprintf(stderr, "%s could not be run\n", command.argv[0]);
                 return 1;
             }
             command.times.push_back(time);

@@ -30,7 +30,7 @@ private:
         written += text.size();
     }
 
-    std::array<char, 80 * 25> screen_{};
+    std::array<char, std::size_t{80} * 25> screen_{};
     std::size_t used_ = 0;
 };
 

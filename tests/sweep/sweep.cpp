@@ -196,13 +196,13 @@ int run(const Options& options) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto years = static_cast<double>(done.load());
         const double rate = years / seconds;
-        std::fprintf(stderr, "\r%.0f of %lld years, %.1f million a second, %.0f s left   ", years,
+        (void)std::fprintf(stderr, "\r%.0f of %lld years, %.1f million a second, %.0f s left   ", years,
                      static_cast<long long>(total), rate / 1e6,
                      rate > 0 ? (static_cast<double>(total) - years) / rate : 0.0);
     }
     for (std::thread& thread : threads) thread.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "\n");
+    (void)std::fprintf(stderr, "\n");
 
     ChunkResult sum;
     std::vector<std::string> broken;
@@ -239,7 +239,7 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     const auto options = almanac::parse_options(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s [--from YEAR] [--to YEAR] [--threads N] [--list-mends]\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s [--from YEAR] [--to YEAR] [--threads N] [--list-mends]\n", argv[0]);
         return 2;
     }
     return almanac::run(*options);
