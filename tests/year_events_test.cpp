@@ -12,7 +12,7 @@
 #include "cycles/year_events.hpp"
 #include "listing.hpp"
 #include "recurrence.hpp"
-#include "recurs_around.hpp"
+#include "finder_and_walk.hpp"
 
 namespace almanac {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "../fake_console.hpp"
-#include "../recurs_around.hpp"
+#include "../finder_and_walk.hpp"
 #include "../walk.hpp"
 #include "dialogue/dialogue.hpp"
 
