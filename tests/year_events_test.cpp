@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "cycles/year_events.hpp"
+#include "finder_and_walk.hpp"
 #include "listing.hpp"
 #include "recurrence.hpp"
-#include "finder_and_walk.hpp"
 
 namespace almanac {
 namespace {
 
 using testing_support::events_of;
 using testing_support::finder_recurs_around;
-using testing_support::walk_recurs_around;
+using testing_support::differ_only_at_midnights;
 using testing_support::Listing;
 using testing_support::report_of;
 using testing_support::walked_report_of;
@@ -45,15 +45,15 @@ TEST(YearEvents, EqualTheWalkOnEveryYearFromMinus4000To6000) {
 }
 
 // Far out, a year in a few thousand lists what a walk over its days does
-// not: there the walk lists an event twice or leaves it out, so its own
-// listing breaks the recurrence, and the finder's holds together. Every
-// other year lists what the walk lists, byte for byte.
-TEST(YearEvents, DifferFromTheWalkFarOutOnlyWhereTheWalkBreaksTheRecurrence) {
+// not: a season the per-day test accepts on two days or on none, at a
+// midnight, which the finder places once by its rules, and its listing
+// holds together. Every other year lists what the walk lists, byte for byte.
+TEST(YearEvents, DifferFromTheWalkFarOutOnlyAtMidnights) {
     int differing_years = 0;
     for (const std::int32_t year : far_years()) {
         if (report_of(year) == walked_report_of(year)) continue;
         ++differing_years;
-        EXPECT_FALSE(walk_recurs_around(year)) << year;
+        EXPECT_TRUE(differ_only_at_midnights(year)) << year;
         EXPECT_TRUE(finder_recurs_around(year)) << year;
     }
     EXPECT_GT(differing_years, 0);

@@ -1,7 +1,8 @@
 // Takes the first four bytes as a year and checks the events found cycle by
 // cycle against the walk over every date of the year: the two reports are
-// the same byte for byte unless the walk's own listing breaks the
-// recurrence around the year, and the finder's never does.
+// the same byte for byte, or differ only in seasons at a midnight, where
+// the per-day test accepts one on two days or on none; and the finder's
+// listing holds together around the year.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     support::FakeConsole walked;
     support::walk_report_year(walked, year);
     if (!support::finder_recurs_around(year)) std::abort();
-    if (found.screen != walked.screen && support::walk_recurs_around(year)) std::abort();
+    if (found.screen != walked.screen && !support::differ_only_at_midnights(year)) std::abort();
     return 0;
 }
