@@ -113,7 +113,10 @@ void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
         before = &event;
         if (!is_lunar(event.kind)) {
             const unsigned verdict = walk_verdict(year, event, first, last, season);
-            if (verdict != 2U) {
+            const auto walked_time = seasonal_event_on(event.kind, event.day, season.of(event.kind));
+            const bool other_time = walked_time && (walked_time->hours != event.time.hours ||
+                                                    walked_time->minutes != event.time.minutes);
+            if (verdict != 2U || other_time) {
                 ++result.mends;
                 if (list_mends) {
                     result.mend_lines.push_back(text("mend: year ", std::to_string(year), " ", at,
