@@ -41,7 +41,8 @@ inline double reference_wave(EventKind kind) {
     return is_equinox(kind) ? std::cos(r) : std::sin(r);
 }
 
-double mean_year_length_of(EventKind kind, std::int32_t year, const SeasonTrig& x, double reference) {
+double mean_year_length_of(EventKind kind, std::int32_t year, const SeasonTrig& x,
+                           double reference) {
     const detail::SeasonReference& ref = detail::season_reference(kind);
     if (year == ref.date.year) return year_length_of(kind, x);
 
@@ -55,7 +56,8 @@ double mean_year_length_of(EventKind kind, std::int32_t year, const SeasonTrig& 
     return adds ? t + BASE_YEAR_LENGTH : BASE_YEAR_LENGTH - t;
 }
 
-SeasonLengths season_lengths_of(EventKind kind, std::int32_t year, const SeasonTrig& x, double reference) {
+SeasonLengths season_lengths_of(EventKind kind, std::int32_t year, const SeasonTrig& x,
+                                double reference) {
     const double mean = mean_year_length_of(kind, year, x, reference);
     return {mean, kind == EventKind::vernal_equinox ? mean : year_length_of(kind, x)};
 }

@@ -37,7 +37,8 @@ constexpr std::int64_t whole_round(double x) {
 }
 
 static_assert(whole_floor(-2.5) == -3 && whole_floor(2.5) == 2 && whole_floor(-3.0) == -3);
-static_assert(whole_round(2.5) == 3 && whole_round(-2.5) == -3 && whole_round(0.49999999999999994) == 0);
+static_assert(whole_round(2.5) == 3 && whole_round(-2.5) == -3 &&
+              whole_round(0.49999999999999994) == 0);
 
 // Returns the year whose last midnight begins the year: the one before, but
 // 1 BC (-1) before both year 1 and the phantom year 0; none before the
@@ -81,7 +82,8 @@ DayNumber lunation_day(const detail::LunarReference& ref, std::int64_t cycle) {
     using detail::HALF_DAY_UNITS;
     using detail::LUNAR_UNITS_PER_DAY;
     // Units of 1e-5 day from the midnight before the reference date's noon.
-    const std::int64_t since_midnight = ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + HALF_DAY_UNITS;
+    const std::int64_t since_midnight =
+        ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + HALF_DAY_UNITS;
     const DayNumber later = ref.day + floor_div(since_midnight, LUNAR_UNITS_PER_DAY);
     const bool at_midnight = since_midnight % LUNAR_UNITS_PER_DAY == 0;
     return at_midnight && cycle < 0 ? later - 1 : later;
@@ -93,11 +95,10 @@ void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventLis
     using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
     // Lunation k lies ref.offset_units + k * SYNODIC_MONTH_UNITS after the
-    // reference date's noon, in units of 1e-5 day.
-    // The lunation before the midnight that begins the day before the year;
-    // the days grow with the lunation.
-    const std::int64_t before_first =
-        floor_div((first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
+    // reference date's noon, in units of 1e-5 day. Start from the last one
+    // before the noon of the day before the year; the days grow with k.
+    const std::int64_t before_first = floor_div(
+        (first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
     for (std::int64_t cycle = before_first;; ++cycle) {
         const DayNumber day = lunation_day(ref, cycle);
         if (day > last) break;
@@ -121,7 +122,8 @@ bool takes_later_day(const detail::SeasonReference& ref, DayNumber later) {
 }
 
 // Days from the reference date's noon to the instant of the cycle's event.
-double instant_of(const detail::SeasonReference& ref, std::int64_t cycle, const SeasonLengths& lengths) {
+double instant_of(const detail::SeasonReference& ref, std::int64_t cycle,
+                  const SeasonLengths& lengths) {
     return ref.offset + static_cast<double>(cycle) * lengths.mean;
 }
 
@@ -132,9 +134,9 @@ DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
 
 // How far inside its window the predicted day's phase must lie for both
 // neighbours to lie outside theirs. A neighbour's phase is the day's moved
-// by L / M, within 4e-6 of a day; the phases are exact to 1e-3 day for
-// every 32-bit year. So a day 0.01 inside its window leaves both neighbours
-// 0.49 day outside theirs.
+// by L / M day, which is 1 within 4e-6; the phases are exact to 1e-3 day
+// for every 32-bit year. So a day 0.01 inside its window leaves both
+// neighbours 0.49 day outside theirs.
 constexpr double CLEAR_OF_THE_EDGE = 0.01;
 
 // Returns the one day the per-day test places the seasonal event near a
@@ -162,7 +164,8 @@ Placement place_near_midnight(EventKind kind, double instant, DayNumber predicte
 // Returns the one day the seasonal event whose instant is given is listed
 // on, under one year's lengths: the predicted day when the test clearly
 // accepts it there.
-inline Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengths& lengths) {
+inline Placement place_seasonal_event(EventKind kind, double instant,
+                                      const SeasonLengths& lengths) {
     const DayNumber predicted = predicted_day(detail::season_reference(kind), instant);
     const double phase = detail::seasonal_phase(kind, predicted, lengths);
     const double magnitude = std::fabs(phase);
@@ -229,11 +232,13 @@ YearEvents find_year_events(std::int32_t year) {
     for (const EventKind kind : SEASONAL_EVENTS) {
         find_seasonal_events({kind, first, last, season.of(kind), ending_year}, seasons);
     }
-    // Each kind is found in day order, and the seasons a few a year.
+    // The seasons, a few a year, into calendar order; each lunar kind is
+    // found in day order already.
     std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
 
-    // The short lists first: fewer events are copied twice.
-    std::array<FoundEvent, 5 * MAX_EVENTS_OF_A_KIND> all_but_new_moons;  // only what merge writes is read
+    // The short lists first, so that fewer events are copied twice; only
+    // what merge writes is read.
+    std::array<FoundEvent, 5 * MAX_EVENTS_OF_A_KIND> all_but_new_moons;
     const auto all_but_end = std::merge(full_moons.events().begin(), full_moons.events().end(),
                                         seasons.events().begin(), seasons.events().end(),
                                         all_but_new_moons.begin(), listed_before);
