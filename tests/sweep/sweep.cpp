@@ -98,17 +98,21 @@ void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
     const DayNumber last = day_number({31, 12, year});
     const SeasonalYear season = seasonal_year(year);
     const auto broken = [&](const std::string& what) {
-        if (result.broken.size() < MOST_REPORTED) result.broken.push_back(text("year ", std::to_string(year), ": ", what));
+        if (result.broken.size() < MOST_REPORTED) {
+            result.broken.push_back(text("year ", std::to_string(year), ": ", what));
+        }
     };
     ++result.years;
     result.events += static_cast<std::int64_t>(found.count);
+    const auto at = [&](const FoundEvent& event) {
+        return text("kind ", std::to_string(static_cast<int>(event.kind)), " on day ",
+                    std::to_string(event.day - first));
+    };
     const FoundEvent* before = nullptr;
     for (const FoundEvent& event : found.events()) {
-        const std::string at = text("kind ", std::to_string(static_cast<int>(event.kind)), " on day ",
-                                    std::to_string(event.day - first));
-        if (event.day < first || event.day > last) broken(at + " outside the year");
-        if (before && (event.day < before->day || (event.day == before->day && event.kind <= before->kind))) {
-            broken(at + " out of calendar order or listed twice");
+        if (event.day < first || event.day > last) broken(at(event) + " outside the year");
+        if (before && !(before->day < event.day || (before->day == event.day && before->kind < event.kind))) {
+            broken(at(event) + " out of calendar order or listed twice");
         }
         before = &event;
         if (!is_lunar(event.kind)) {
@@ -119,7 +123,7 @@ void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
             if (verdict != 2U || other_time) {
                 ++result.mends;
                 if (list_mends) {
-                    result.mend_lines.push_back(text("mend: year ", std::to_string(year), " ", at,
+                    result.mend_lines.push_back(text("mend: year ", std::to_string(year), " ", at(event),
                                                      " at ", std::to_string(event.time.hours), ":",
                                                      std::to_string(event.time.minutes),
                                                      "; the walk accepts days -1 0 +1: ",
@@ -134,7 +138,7 @@ void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
         auto& first_day = result.first_day[static_cast<std::size_t>(event.kind)];
         if (!first_day) first_day = event.day;
         if (const auto gap = result.recurrence.irregular_gap(event.kind, event.day)) {
-            broken(at + " " + std::to_string(*gap) + " days after the one before");
+            broken(at(event) + " " + std::to_string(*gap) + " days after the one before");
         }
     }
 }
