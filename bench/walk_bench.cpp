@@ -1,36 +1,40 @@
-// One listed year: its events found, and its whole report with every cell
-// formatted and written to an in-memory screen.
+// One listed year: its events found, its cells formatted, and its whole
+// report (both together) written to an in-memory screen.
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstring>
+#include <csignal>
 
 #include "console/console.hpp"
 #include "cycles/year_events.hpp"
+#include "dialogue/cells.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {
 
-// Keeps the last screenful of text; reads nothing.
+// An output buffer of a screenful that is emptied whenever it is full, as
+// the stream console's is; reads nothing.
 class MemoryScreen final : public almanac::Console {
 public:
+    MemoryScreen() : Console(buffer_, false, no_signal) {}
+
     std::optional<char> read_entry_char() override { return std::nullopt; }
     void discard_entry_line() override {}
     std::optional<std::uint8_t> read_key() override { return std::nullopt; }
     void report_runtime_error(int, almanac::RuntimeErrorSite) override {}
 
-    std::size_t written = 0;
+    std::size_t written() const { return dropped_ + output().size(); }
 
 private:
-    void put(std::string_view text) override {
-        if (used_ + text.size() > screen_.size()) used_ = 0;
-        std::memcpy(screen_.data() + used_, text.data(), text.size());
-        used_ += text.size();
-        written += text.size();
+    void make_room() override {
+        dropped_ += output().size();
+        drop_output(output().size());
     }
+    void after_write() override {}
 
-    std::array<char, 80 * 25> screen_{};
-    std::size_t used_ = 0;
+    inline static const volatile std::sig_atomic_t no_signal = 0;
+    std::array<char, std::size_t{80} * 25> buffer_{};
+    std::size_t dropped_ = 0;
 };
 
 void events_of_year(benchmark::State& state) {
@@ -41,15 +45,35 @@ void events_of_year(benchmark::State& state) {
     }
 }
 
+// The cells of the year's events, found beforehand.
+void cells_of_year(benchmark::State& state) {
+    const auto year = static_cast<std::int32_t>(state.range(0));
+    const almanac::YearEvents found = almanac::find_year_events(year);
+    const almanac::YearDates dates(year);
+    const almanac::DayNumber first = almanac::day_number({1, 1, year});
+    MemoryScreen screen;
+    for (auto _ : state) {
+        for (const almanac::FoundEvent& event : found.events()) {
+            const almanac::CalendarDate date = dates.date_at(event.day - first);
+            if (almanac::is_lunar(event.kind)) {
+                almanac::write_lunar_cell(screen, event.kind, date);
+            } else {
+                almanac::write_seasonal_cell(screen, event.kind, date, event.time.hours, event.time.minutes);
+            }
+        }
+        benchmark::DoNotOptimize(screen.written());
+    }
+}
+
 void report_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
     MemoryScreen screen;
     for (auto _ : state) {
         almanac::report_year(screen, year);
-        benchmark::DoNotOptimize(screen.written);
+        benchmark::DoNotOptimize(screen.written());
     }
     state.counters["bytes/year"] = benchmark::Counter(
-        static_cast<double>(screen.written) / static_cast<double>(state.iterations()));
+        static_cast<double>(screen.written()) / static_cast<double>(state.iterations()));
 }
 
 // The years of the reform, of the reference events, before Christ, and both
@@ -61,6 +85,7 @@ void years(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(events_of_year)->Apply(years);
+BENCHMARK(cells_of_year)->Apply(years);
 BENCHMARK(report_of_year)->Apply(years);
 
 }  // namespace

@@ -1,77 +1,81 @@
 #!/usr/bin/env bash
-# Times whole runs of the program and prints medians and ratios measured in
-# the same run: one year's dialogue against /bin/true (the cost of starting
-# any process), ten thousand years in one stream against cat writing the
-# same bytes, and peak memory.
-#   bench/whole_runs.sh [path/to/almanac]
-# Uses hyperfine where installed, otherwise a timing loop in this shell.
+# Times whole runs of the program, started without a shell, against floors
+# measured in the same alternating rounds: one year's dialogue against
+# /bin/true (the cost of starting any process) and against a static program
+# that reads the entry and writes the same bytes; ten thousand years in one
+# stream against cat and that static program writing the same bytes. Prints
+# medians, ratios and peak memory (getrusage).
+#   bench/whole_runs.sh [--check] [--rounds N] [path/to/almanac]
+# With --check, exits with 1 and says which when a goal is missed.
 set -euo pipefail
+check=false
+rounds=300
+while [ $# -gt 0 ]; do
+    case $1 in
+        --check) check=true; shift ;;
+        --rounds) rounds=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
 program=${1:-build/release/almanac}
 [ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 2; }
 program=$(realpath "$program")
+tools=$(dirname "$0")/../build/bench/bench
+for tool in spawn_timer replay; do
+    [ -x "$tools/$tool" ] || {
+        echo "no $tools/$tool; build the bench preset first (cmake --preset bench && cmake --build --preset bench)" >&2
+        exit 2
+    }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '2000\nn' > "$work/one-year"
 awk 'BEGIN { for (y = -4999; y <= 5000; y++) printf "%d\n%s", y, (y < 5000 ? "y" : "n") }' \
     > "$work/ten-thousand-years"
-
-# median_ms RUNS INPUT PROGRAM [ARGUMENT...]: the median wall time of one run
-# with standard input from INPUT and output to /dev/null, in milliseconds.
-# The bench preset's spawn_timer starts the runs itself; without it,
-# hyperfine or a timing loop in this shell starts each through sh, whose own
-# start-up is then part of every figure.
-spawn_timer=$(dirname "$0")/../build/bench/bench/spawn_timer
-median_ms() {
-    local runs=$1 input=$2
-    shift 2
-    if [ -x "$spawn_timer" ]; then
-        "$spawn_timer" "$runs" "$input" "$@"
-    elif command -v hyperfine >/dev/null; then
-        hyperfine -S sh --style none --warmup $((runs / 10 + 1)) --runs "$runs" \
-            --export-csv "$work/times.csv" "$* < $input > /dev/null" >/dev/null 2>&1
-        awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$work/times.csv"
-    else
-        local start end
-        for _ in $(seq "$runs"); do
-            start=$(date +%s%N)
-            "$@" < "$input" > /dev/null
-            end=$(date +%s%N)
-            echo $(((end - start) / 1000))
-        done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1000 }'
-    fi
-}
-
-peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-
-# ratio_of_medians RUNS INPUT FLOOR -- COMMAND...: five rounds in which the
-# floor and the command take turns, so that a change in the machine's speed
-# meets both; prints the median round's "ratio floor_ms command_ms".
-ratio_of_medians() {
-    local runs=$1 input=$2 floor_command=() rounds=() floor one
-    shift 2
-    while [ "$1" != -- ]; do floor_command+=("$1"); shift; done
-    shift
-    for _ in 1 2 3 4 5; do
-        floor=$(median_ms "$runs" "$input" "${floor_command[@]}")
-        one=$(median_ms "$runs" "$input" "$@")
-        rounds+=("$(awk -v a="$one" -v b="$floor" 'BEGIN { printf "%.3f %.3f %.3f", a / b, b, a }')")
-    done
-    printf '%s\n' "${rounds[@]}" | sort -n | sed -n 3p
-}
-
+"$program" < "$work/one-year" > "$work/one-year.out"
 "$program" < "$work/ten-thousand-years" > "$work/ten-thousand-years.out"
-read -r ratio floor one < <(ratio_of_medians 500 "$work/one-year" /bin/true -- "$program")
-read -r many_ratio cat_ms many < <(ratio_of_medians 20 "$work/ten-thousand-years" \
-    "$(command -v cat)" "$work/ten-thousand-years.out" -- "$program")
 
-printf 'process floor (/bin/true)        median %8.3f ms\n' "$floor"
-printf 'one year (2000)                  median %8.3f ms   ratio to /bin/true %.2f (goal 0.8 or less)\n' \
-    "$one" "$ratio"
-printf 'cat of the same %s bytes     median %8.3f ms\n' "$(wc -c < "$work/ten-thousand-years.out")" "$cat_ms"
-printf 'ten thousand years (-4999..5000) median %8.3f ms   ratio to cat %.2f (goal 8 or less)\n' \
-    "$many" "$many_ratio"
-if [ -x /usr/bin/time ]; then
-    printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 1024 KB)\n' \
-        "$(peak_kb "$program" < "$work/one-year")" "$(peak_kb "$program" < "$work/ten-thousand-years")"
+# Each line: median ms, median ratio to the first command, peak KB.
+mapfile -t one < <("$tools/spawn_timer" "$rounds" \
+    "$work/one-year" "$tools/replay" "$work/one-year.out" -- \
+    "$work/one-year" /bin/true -- \
+    "$work/one-year" "$program")
+mapfile -t many < <("$tools/spawn_timer" "$rounds" \
+    "$work/ten-thousand-years" "$(command -v cat)" "$work/ten-thousand-years.out" -- \
+    "$work/ten-thousand-years" "$tools/replay" "$work/ten-thousand-years.out" -- \
+    "$work/ten-thousand-years" "$program")
+read -r replay_ms _ _ <<< "${one[0]}"
+read -r true_ms true_to_replay _ <<< "${one[1]}"
+read -r one_ms one_to_replay one_kb <<< "${one[2]}"
+read -r cat_ms _ _ <<< "${many[0]}"
+read -r replay_many_ms replay_to_cat _ <<< "${many[1]}"
+read -r many_ms many_to_cat many_kb <<< "${many[2]}"
+replay_to_true=$(awk -v r="$true_to_replay" 'BEGIN { printf "%.3f", 1 / r }')
+one_to_true=$(awk -v a="$one_to_replay" -v b="$true_to_replay" 'BEGIN { printf "%.3f", a / b }')
+
+echo "medians of $rounds alternating rounds"
+printf 'process floor (/bin/true)         %8.3f ms\n' "$true_ms"
+printf 'static program, same bytes        %8.3f ms   %.2f times /bin/true\n' "$replay_ms" "$replay_to_true"
+printf 'one year (2000)                   %8.3f ms   %.2f times /bin/true, %.2f times the static program (goal 1.1)\n' \
+    "$one_ms" "$one_to_true" "$one_to_replay"
+printf 'cat of the same %s bytes      %8.3f ms\n' "$(wc -c < "$work/ten-thousand-years.out")" "$cat_ms"
+printf 'static program, same bytes        %8.3f ms   %.2f times cat\n' "$replay_many_ms" "$replay_to_cat"
+printf 'ten thousand years (-4999..5000)  %8.3f ms   %.2f times cat (goal 3)\n' "$many_ms" "$many_to_cat"
+printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 1024 KB)\n' "$one_kb" "$many_kb"
+
+if $check; then
+    missed=()
+    awk -v r="$one_to_replay" 'BEGIN { exit !(r > 1.1) }' &&
+        missed+=("one year takes $one_to_replay times the static program (goal 1.1)")
+    awk -v r="$many_to_cat" 'BEGIN { exit !(r > 3) }' &&
+        missed+=("ten thousand years take $many_to_cat times cat (goal 3)")
+    for kb in "$one_kb" "$many_kb"; do
+        [ "$kb" -lt 1024 ] || missed+=("a run peaked at $kb KB (goal under 1024 KB)")
+    done
+    if ((${#missed[@]} > 0)); then
+        printf 'goal missed: %s\n' "${missed[@]}" >&2
+        exit 1
+    fi
+    echo "every goal met"
 fi

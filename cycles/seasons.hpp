@@ -43,7 +43,12 @@ struct SeasonalYear {
     const SeasonLengths& of(EventKind kind) const { return lengths[seasonal_index(kind)]; }
 };
 
+// Returns the lengths of all four seasonal kinds in the calendar year.
 SeasonalYear seasonal_year(std::int32_t year);
+
+// Returns the lengths of one seasonal kind in the calendar year: the same
+// as seasonal_year(year).of(kind).
+SeasonLengths season_lengths(EventKind kind, std::int32_t year);
 
 // Returns the local time of the seasonal event (kind) when it falls on the
 // date, whose year's lengths are given; nothing otherwise.

@@ -21,6 +21,25 @@ constexpr std::int64_t floor_div(std::int64_t dividend, std::int64_t divisor) {
 
 static_assert(floor_div(7, 2) == 3 && floor_div(-7, 2) == -4 && floor_div(-6, 2) == -3);
 
+// std::floor and std::round, for a real of magnitude under 2^62: exact,
+// since x minus its truncation is, and without a call into the C library.
+constexpr std::int64_t whole_floor(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    return x < static_cast<double>(whole) ? whole - 1 : whole;
+}
+
+constexpr std::int64_t whole_round(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+}
+
+static_assert(whole_floor(-2.5) == -3 && whole_floor(2.5) == 2 && whole_floor(-3.0) == -3);
+static_assert(whole_round(2.5) == 3 && whole_round(-2.5) == -3 &&
+              whole_round(0.49999999999999994) == 0);
+
 // Returns the year whose last midnight begins the year: the one before, but
 // 1 BC (-1) before both year 1 and the phantom year 0; none before the
 // smallest year.
@@ -30,49 +49,60 @@ std::optional<std::int32_t> preceding_year(std::int32_t year) {
     return year - 1;
 }
 
-// The events of one kind, in the order they are found: by day.
-class KindEvents {
+// Events in the order they are added, up to a fixed number.
+template <std::size_t Capacity>
+class EventList {
 public:
-    static constexpr std::size_t CAPACITY = MAX_EVENTS_OF_A_KIND;
-
     void add(const FoundEvent& event) {
-        assert(count_ < CAPACITY);
-        if (count_ < CAPACITY) found_[count_++] = event;
+        assert(count_ < Capacity);
+        if (count_ < Capacity) found_[count_++] = event;
     }
-    std::span<const FoundEvent> events() const { return {found_.data(), count_}; }
+    std::span<FoundEvent> events() { return {found_.data(), count_}; }
 
 private:
-    std::array<FoundEvent, CAPACITY> found_;  // only the first count_ are read
+    std::array<FoundEvent, Capacity> found_;  // only the first count_ are read
     std::size_t count_ = 0;
+};
+
+// Calendar order and, within a day, EventKind order.
+constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
+    return a.day != b.day ? a.day < b.day : a.kind < b.kind;
 };
 
 // ---------------------------------------------------------------------------
 // Lunar events: the test is exact in integers, so every lunation is accepted
-// on exactly one day, and the day its instant predicts or a neighbour is it.
+// on exactly one day, which follows from its instant.
 
-void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, KindEvents& out) {
+// Returns the one day the per-day test accepts lunation `cycle` on: the day
+// whose noon lies within half a day of its instant. An instant at a midnight
+// lies half a day from two noons; the test's remainder keeps the sign of the
+// time since the reference lunation, so that the later day takes it from the
+// reference lunation on (cycle >= 0) and the earlier day before it.
+DayNumber lunation_day(const detail::LunarReference& ref, std::int64_t cycle) {
+    using detail::HALF_DAY_UNITS;
+    using detail::LUNAR_UNITS_PER_DAY;
+    // Units of 1e-5 day from the midnight before the reference date's noon.
+    const std::int64_t since_midnight =
+        ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + HALF_DAY_UNITS;
+    const DayNumber later = ref.day + floor_div(since_midnight, LUNAR_UNITS_PER_DAY);
+    const bool at_midnight = since_midnight % LUNAR_UNITS_PER_DAY == 0;
+    return at_midnight && cycle < 0 ? later - 1 : later;
+}
+
+template <std::size_t Capacity>
+void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventList<Capacity>& out) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
     // Lunation k lies ref.offset_units + k * SYNODIC_MONTH_UNITS after the
-    // reference date's noon, in units of 1e-5 day.
-    const auto cycle_before = [&](DayNumber day) {
-        return floor_div((day - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units,
-                         SYNODIC_MONTH_UNITS);
-    };
-    const std::int64_t last_cycle = cycle_before(last + 1) + 1;
-    for (std::int64_t cycle = cycle_before(first - 1); cycle <= last_cycle; ++cycle) {
-        const std::int64_t instant = ref.offset_units + cycle * SYNODIC_MONTH_UNITS;
-        const DayNumber predicted =
-            ref.day + floor_div(instant + LUNAR_UNITS_PER_DAY / 2, LUNAR_UNITS_PER_DAY);
-        // The predicted day is the one but for an instant at a midnight,
-        // which the earlier day takes before the reference event.
-        for (const DayNumber day : {predicted, predicted - 1, predicted + 1}) {
-            if (day >= first && day <= last && lunar_event_on(kind, day)) {
-                out.add({kind, day, {}});
-                break;
-            }
-        }
+    // reference date's noon, in units of 1e-5 day. Start from the last one
+    // before the noon of the day before the year; the days grow with k.
+    const std::int64_t before_first = floor_div(
+        (first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
+    for (std::int64_t cycle = before_first;; ++cycle) {
+        const DayNumber day = lunation_day(ref, cycle);
+        if (day > last) break;
+        if (day >= first) out.add({kind, day, {}});
     }
 }
 
@@ -82,7 +112,6 @@ void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, KindEven
 struct Placement {
     DayNumber day;
     EventTime time;
-    bool mended;  // the test accepted the cycle on two days, or on none
 };
 
 // The per-day test's own rule for an event at a midnight: the day that
@@ -93,139 +122,130 @@ bool takes_later_day(const detail::SeasonReference& ref, DayNumber later) {
 }
 
 // Days from the reference date's noon to the instant of the cycle's event.
-double instant_of(const detail::SeasonReference& ref, std::int64_t cycle, const SeasonLengths& lengths) {
+double instant_of(const detail::SeasonReference& ref, std::int64_t cycle,
+                  const SeasonLengths& lengths) {
     return ref.offset + static_cast<double>(cycle) * lengths.mean;
 }
 
 // The day whose noon lies nearest the instant.
 DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
-    return ref.day + static_cast<DayNumber>(std::round(instant));
+    return ref.day + whole_round(instant);
 }
 
-// Returns the one day the seasonal event whose instant is given is listed
-// on, under one year's lengths: the predicted day and both neighbours are
-// tried.
-Placement place_seasonal_event(EventKind kind, double instant, const SeasonLengths& lengths) {
-    const detail::SeasonReference& ref = detail::season_reference(kind);
-    const DayNumber predicted = predicted_day(ref, instant);
+// How far inside its window the predicted day's phase must lie for both
+// neighbours to lie outside theirs. A neighbour's phase is the day's moved
+// by L / M day, which is 1 within 4e-6; the phases are exact to 1e-3 day
+// for every 32-bit year. So a day 0.01 inside its window leaves both
+// neighbours 0.49 day outside theirs.
+constexpr double CLEAR_OF_THE_EDGE = 0.01;
 
+// Returns the one day the per-day test places the seasonal event near a
+// midnight on, under one year's lengths: the predicted day and both
+// neighbours are tried.
+Placement place_near_midnight(EventKind kind, double instant, DayNumber predicted,
+                              const SeasonLengths& lengths) {
+    const detail::SeasonReference& ref = detail::season_reference(kind);
     std::optional<Placement> earliest;
     std::optional<Placement> latest;
     for (DayNumber day = predicted - 1; day <= predicted + 1; ++day) {
         if (const auto time = seasonal_event_on(kind, day, lengths)) {
-            const Placement accepted{day, *time, false};
+            const Placement accepted{day, *time};
             if (!earliest) earliest = accepted;
             latest = accepted;
         }
     }
-    if (earliest && earliest->day == latest->day) return *earliest;
-    if (earliest) {
-        Placement kept = takes_later_day(ref, latest->day) ? *latest : *earliest;
-        kept.mended = true;
-        return kept;
-    }
+    if (earliest) return takes_later_day(ref, latest->day) ? *latest : *earliest;
     // Accepted on neither day around the midnight nearest the instant.
-    const DayNumber later = ref.day + static_cast<DayNumber>(std::floor(instant)) + 1;
-    if (takes_later_day(ref, later)) return {later, {0, 0}, true};
-    return {later - 1, {24, 0}, true};
+    const DayNumber later = ref.day + whole_floor(instant) + 1;
+    if (takes_later_day(ref, later)) return {later, {0, 0}};
+    return {later - 1, {24, 0}};
 }
 
-// Adds the events of one seasonal kind that the year lists.
-void find_seasonal_events(EventKind kind, std::int32_t year, DayNumber first, DayNumber last,
-                          const SeasonalYear& season, std::optional<SeasonalYear>& ending_year,
-                          KindEvents& out, int& mended) {
-    const detail::SeasonReference& ref = detail::season_reference(kind);
-    const SeasonLengths& lengths = season.of(kind);
-    const auto cycle_at = [&](DayNumber day) {
-        return (static_cast<double>(day - ref.day) - ref.offset) / lengths.mean;
-    };
-    const auto first_cycle = static_cast<std::int64_t>(std::floor(cycle_at(first - 2)));
-    const auto last_cycle = static_cast<std::int64_t>(std::ceil(cycle_at(last + 2)));
-    const std::optional<std::int32_t> before = preceding_year(year);
+// Returns the one day the seasonal event whose instant is given is listed
+// on, under one year's lengths: the predicted day when the test clearly
+// accepts it there.
+inline Placement place_seasonal_event(EventKind kind, double instant,
+                                      const SeasonLengths& lengths) {
+    const DayNumber predicted = predicted_day(detail::season_reference(kind), instant);
+    const double phase = detail::seasonal_phase(kind, predicted, lengths);
+    const double magnitude = std::fabs(phase);
+    if (magnitude <= 0.5 - CLEAR_OF_THE_EDGE ||
+        magnitude > lengths.instantaneous - 0.5 + CLEAR_OF_THE_EDGE) {
+        return {predicted, event_time(phase, lengths.mean)};
+    }
+    return place_near_midnight(kind, instant, predicted, lengths);
+}
 
-    for (std::int64_t cycle = first_cycle; cycle <= last_cycle; ++cycle) {
+// What the search for one seasonal kind in one year starts from.
+struct SeasonalSearch {
+    EventKind kind;
+    DayNumber first;  // 1 January of the year
+    DayNumber last;   // 31 December
+    SeasonLengths lengths;
+    std::optional<std::int32_t> ending_year;  // whose last midnight begins the year
+};
+
+// Adds the events of one seasonal kind that the year lists.
+template <std::size_t Capacity>
+void find_seasonal_events(const SeasonalSearch& search, EventList<Capacity>& out) {
+    const auto& [kind, first, last, lengths, ending_year] = search;
+    const detail::SeasonReference& ref = detail::season_reference(kind);
+    // The cycle whose event lies just before the year's first day but one;
+    // predictions grow with the cycle.
+    const std::int64_t before_first =
+        whole_floor((static_cast<double>(first - 2 - ref.day) - ref.offset) / lengths.mean);
+    for (std::int64_t cycle = before_first;; ++cycle) {
         // Placed at most a day from its prediction, so only these can count.
         const double instant = instant_of(ref, cycle, lengths);
         const DayNumber predicted = predicted_day(ref, instant);
-        if (predicted < first - 2 || predicted > last + 1) continue;
+        if (predicted > last + 1) break;
+        if (predicted < first - 2) continue;
         const Placement placed = place_seasonal_event(kind, instant, lengths);
-        // A mend changes what a walk over the year's days lists only where
-        // one of the days tried lies in the year.
-        if (placed.mended && predicted + 1 >= first && predicted - 1 <= last) ++mended;
         if (placed.day < first - 1 || placed.day > last) continue;
-        if (placed.day > first || !before) {
+        if (placed.day > first || !ending_year) {
             if (placed.day >= first) out.add({kind, placed.day, placed.time});
             continue;
         }
         // At the year's first midnight the ending year's lengths decide.
-        if (!ending_year) ending_year = seasonal_year(*before);
-        const SeasonLengths& ending_lengths = ending_year->of(kind);
+        const SeasonLengths ending_lengths = season_lengths(kind, *ending_year);
         const Placement ending =
             place_seasonal_event(kind, instant_of(ref, cycle, ending_lengths), ending_lengths);
-        if (ending.day < first) {
-            if (placed.day == first) ++mended;
-            continue;
-        }
-        if (placed.day == first) {
-            out.add({kind, first, placed.time});
-        } else {
-            out.add({kind, first, ending.time});
-            ++mended;
-        }
+        if (ending.day < first) continue;
+        out.add({kind, first, placed.day == first ? placed.time : ending.time});
     }
-}
-
-// Merges two lists in calendar order whose kinds are a's all before b's:
-// on one day a's events come first. Returns where the merged list ends.
-FoundEvent* merge(std::span<const FoundEvent> a, std::span<const FoundEvent> b, FoundEvent* out) {
-    auto x = a.begin();
-    auto y = b.begin();
-    while (x != a.end() && y != b.end()) *out++ = y->day < x->day ? *y++ : *x++;
-    out = std::copy(x, a.end(), out);
-    return std::copy(y, b.end(), out);
-}
-
-// Merges the kinds' lists, each in day order, into calendar order and,
-// within a day, EventKind order: pairs of neighbouring kinds first.
-void merge_by_day(const std::array<KindEvents, 6>& kinds, YearEvents& out) {
-    const auto of = [&](EventKind kind) { return kinds[static_cast<std::size_t>(kind)].events(); };
-    constexpr std::size_t most = KindEvents::CAPACITY;
-    std::array<FoundEvent, 2 * most> equinox_and_summer;  // only what merge writes is read
-    std::array<FoundEvent, 2 * most> autumn_and_winter;
-    std::array<FoundEvent, 4 * most> seasons;
-    const auto* const first_half = merge(of(EventKind::vernal_equinox), of(EventKind::summer_solstice),
-                                         equinox_and_summer.data());
-    const auto* const second_half = merge(of(EventKind::autumnal_equinox), of(EventKind::winter_solstice),
-                                          autumn_and_winter.data());
-    const auto* const seasons_end =
-        merge({equinox_and_summer.data(), first_half}, {autumn_and_winter.data(), second_half},
-              seasons.data());
-    std::array<FoundEvent, 2 * most> moons;
-    const auto* const moons_end = merge(of(EventKind::full_moon), of(EventKind::new_moon), moons.data());
-    const FoundEvent* const end =
-        merge({moons.data(), moons_end}, {seasons.data(), seasons_end}, out.found.data());
-    out.count = static_cast<std::size_t>(end - out.found.data());
 }
 
 }  // namespace
 
 YearEvents find_year_events(std::int32_t year) {
-    YearEvents events;  // only the first count are read
-    events.count = 0;
-    events.mended = 0;
-    std::array<KindEvents, 6> kinds;
-    const auto of = [&](EventKind kind) -> KindEvents& { return kinds[static_cast<std::size_t>(kind)]; };
-
     const DayNumber first = day_number({1, 1, year});
     const DayNumber last = day_number({31, 12, year});
-    for (const EventKind kind : LUNAR_EVENTS) find_lunar_events(kind, first, last, of(kind));
 
+    EventList<MAX_EVENTS_OF_A_KIND> full_moons;
+    EventList<MAX_EVENTS_OF_A_KIND> new_moons;
+    find_lunar_events(EventKind::full_moon, first, last, full_moons);
+    find_lunar_events(EventKind::new_moon, first, last, new_moons);
+
+    EventList<SEASONAL_EVENTS.size() * MAX_EVENTS_OF_A_KIND> seasons;
     const SeasonalYear season = seasonal_year(year);
-    std::optional<SeasonalYear> ending_year;
+    const std::optional<std::int32_t> ending_year = preceding_year(year);
     for (const EventKind kind : SEASONAL_EVENTS) {
-        find_seasonal_events(kind, year, first, last, season, ending_year, of(kind), events.mended);
+        find_seasonal_events({kind, first, last, season.of(kind), ending_year}, seasons);
     }
-    merge_by_day(kinds, events);
+    // The seasons, a few a year, into calendar order; each lunar kind is
+    // found in day order already.
+    std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
+
+    // The short lists first, so that fewer events are copied twice; only
+    // what merge writes is read.
+    std::array<FoundEvent, 5 * MAX_EVENTS_OF_A_KIND> all_but_new_moons;
+    const auto all_but_end = std::merge(full_moons.events().begin(), full_moons.events().end(),
+                                        seasons.events().begin(), seasons.events().end(),
+                                        all_but_new_moons.begin(), listed_before);
+    YearEvents events;  // only the first count are read
+    const auto end = std::merge(all_but_new_moons.begin(), all_but_end, new_moons.events().begin(),
+                                new_moons.events().end(), events.found.begin(), listed_before);
+    events.count = static_cast<std::size_t>(end - events.found.begin());
     return events;
 }
 

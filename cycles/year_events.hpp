@@ -2,10 +2,13 @@
 // its days.
 //
 // For each kind, only the cycles whose event can fall in the year are looked
-// at: the day each cycle predicts and its two neighbours are put to the same
-// per-day test a day-by-day walk would use, so the two agree on every day
-// the test places one event on exactly one day. Where it does not, a
-// seasonal event is still listed once:
+// at, and each is placed on the day the per-day test of a day-by-day walk
+// accepts it on: a lunation's day follows from the exact integer test
+// directly; a seasonal event's day is the one its instant predicts where the
+// test accepts it well inside the window, else the predicted day and its two
+// neighbours are put to the test. So the two agree on every day the test
+// places one event on exactly one day. Where it does not, a seasonal event
+// is still listed once:
 //
 // - Within a year: the three kinds whose window is the instantaneous length
 //   L but whose cycle is the mean length M can accept one cycle on two
@@ -47,10 +50,6 @@ inline constexpr std::size_t MAX_EVENTS_PER_YEAR = 6 * MAX_EVENTS_OF_A_KIND;
 struct YearEvents {
     std::array<FoundEvent, MAX_EVENTS_PER_YEAR> found;
     std::size_t count;
-    // How many seasonal events were placed by the rules above rather than by
-    // the per-day test alone: where it is 0, a walk over the year's days
-    // lists exactly these events.
-    int mended;
 
     std::span<const FoundEvent> events() const { return {found.data(), count}; }
 };

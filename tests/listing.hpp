@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ struct Listing {
     int minutes = 0;
 
     friend bool operator==(const Listing&, const Listing&) = default;
+    // For GoogleTest's messages.
+    friend void PrintTo(const Listing& l, std::ostream* out) {
+        *out << event_label(l.kind) << l.date.day << "." << l.date.month << "." << l.date.year;
+        if (!is_lunar(l.kind)) *out << " " << l.hours << ":" << l.minutes;
+    }
 };
 
 // The report of the year, without the line breaks the 80-column screen adds.

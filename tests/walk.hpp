@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "calendar/calendar.hpp"
 #include "console/console.hpp"
@@ -14,21 +15,30 @@
 
 namespace almanac::testing_support {
 
-inline void walk_report_day(Console& console, const CalendarDate& date, const SeasonalYear& season) {
-    for (const EventKind kind : LUNAR_EVENTS) {
-        if (test_lunar_event(kind, date)) write_lunar_cell(console, kind, date);
-    }
-    for (const EventKind kind : SEASONAL_EVENTS) {
-        if (const auto time = test_seasonal_event(kind, date, season.of(kind))) {
-            write_seasonal_cell(console, kind, date, time->hours, time->minutes);
+// Calls found(kind, date, time) for each event the per-day tests accept in
+// the year, in the walk's order; time is nothing for a lunar event. The
+// year lengths depend on the year alone, so they are evaluated once.
+template <class Found>
+void walk_year(std::int32_t year, Found&& found) {
+    const SeasonalYear season = seasonal_year(year);
+    for_each_date(year, [&](const CalendarDate& date) {
+        for (const EventKind kind : LUNAR_EVENTS) {
+            if (test_lunar_event(kind, date)) found(kind, date, std::optional<EventTime>{});
         }
-    }
+        for (const EventKind kind : SEASONAL_EVENTS) {
+            if (const auto time = test_seasonal_event(kind, date, season.of(kind))) found(kind, date, time);
+        }
+    });
 }
 
-// The year lengths depend on the year alone, so they are evaluated once.
 inline void walk_report_year(Console& console, std::int32_t year) {
-    const SeasonalYear season = seasonal_year(year);
-    for_each_date(year, [&](const CalendarDate& date) { walk_report_day(console, date, season); });
+    walk_year(year, [&](EventKind kind, const CalendarDate& date, const std::optional<EventTime>& time) {
+        if (time) {
+            write_seasonal_cell(console, kind, date, time->hours, time->minutes);
+        } else {
+            write_lunar_cell(console, kind, date);
+        }
+    });
 }
 
 }  // namespace almanac::testing_support

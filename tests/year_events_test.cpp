@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "cycles/year_events.hpp"
+#include "finder_and_walk.hpp"
 #include "listing.hpp"
+#include "recurrence.hpp"
 
 namespace almanac {
 namespace {
 
 using testing_support::events_of;
+using testing_support::finder_recurs_around;
+using testing_support::differ_only_at_midnights;
 using testing_support::Listing;
 using testing_support::report_of;
 using testing_support::walked_report_of;
@@ -36,44 +40,39 @@ std::vector<std::int32_t> far_years() {
 
 TEST(YearEvents, EqualTheWalkOnEveryYearFromMinus4000To6000) {
     for (std::int32_t year = -4000; year <= 6000; ++year) {
-        ASSERT_EQ(find_year_events(year).mended, 0) << year;
         ASSERT_EQ(report_of(year), walked_report_of(year)) << year;
     }
 }
 
-// Far out, a year in a few thousand needs the mend; every other one lists
-// what the walk lists, byte for byte.
-TEST(YearEvents, EqualTheWalkFarOutWhereNothingIsMended) {
-    int mended_years = 0;
+// Far out, a year in a few thousand lists what a walk over its days does
+// not: a season the per-day test accepts on two days or on none, at a
+// midnight, which the finder places once by its rules, and its listing
+// holds together. Every other year lists what the walk lists, byte for byte.
+TEST(YearEvents, DifferFromTheWalkFarOutOnlyAtMidnights) {
+    int differing_years = 0;
     for (const std::int32_t year : far_years()) {
-        if (find_year_events(year).mended != 0) {
-            ++mended_years;
-            continue;
-        }
-        ASSERT_EQ(report_of(year), walked_report_of(year)) << year;
+        if (report_of(year) == walked_report_of(year)) continue;
+        ++differing_years;
+        EXPECT_TRUE(differ_only_at_midnights(year)) << year;
+        EXPECT_TRUE(finder_recurs_around(year)) << year;
     }
-    EXPECT_LT(mended_years, 40);
+    EXPECT_GT(differing_years, 0);
+    EXPECT_LT(differing_years, 40);
 }
 
 // Each event of a kind follows the one before after its cycle, by day
-// number: every seasonal kind after 365 or 366 days, every lunar phase after
-// 29 or 30, across every year boundary of the run (year 0 left out: it
+// number, across every year boundary of the run (year 0 left out: it
 // repeats year 1's day numbers).
 void expect_recurrence(std::int32_t from, std::int32_t to) {
-    std::array<std::optional<DayNumber>, 6> last{};
+    testing_support::Recurrence recurrence;
     for (std::int64_t y = from; y <= to; ++y) {
         const auto year = static_cast<std::int32_t>(y);
         if (year == 0) continue;
         for (const Listing& l : events_of(year)) {
-            const auto kind = static_cast<std::size_t>(l.kind);
-            const DayNumber day = day_number(l.date);
-            if (last[kind]) {
-                const DayNumber gap = day - *last[kind];
-                const bool regular = is_lunar(l.kind) ? gap == 29 || gap == 30 : gap == 365 || gap == 366;
-                ASSERT_TRUE(regular) << "kind " << kind << " on " << l.date.day << "." << l.date.month
-                                     << "." << l.date.year << ": " << gap << " days after the last";
-            }
-            last[kind] = day;
+            const auto gap = recurrence.irregular_gap(l.kind, day_number(l.date));
+            ASSERT_FALSE(gap) << "kind " << static_cast<int>(l.kind) << " on " << l.date.day << "."
+                              << l.date.month << "." << l.date.year << ": " << *gap
+                              << " days after the last";
         }
     }
 }
@@ -89,12 +88,61 @@ TEST(YearEvents, EachEventRecursAfterItsCycle) {
         {-117060, -117040},              // one accepted on two days
         {63870, 63900},                  // one at 24:00 and again at 0:00
         {1305242100, 1305242130},        // one accepted on neither day
+        {-1792760, -1792740},            // one on neither day, put at 24:00
+        {-320140, -320130},              // one on 31 December and on 1 January
         {-2147483647 - 1, -2147483600},  // both ends of the range
         {2147483600, 2147483647},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(testing::Message() << run.from << ".." << run.to);
         expect_recurrence(run.from, run.to);
+    }
+}
+
+// The events of one kind in the year, as the finder lists them and as the
+// walk over the days does.
+std::vector<Listing> of_kind(std::vector<Listing> listings, EventKind kind) {
+    std::erase_if(listings, [&](const Listing& l) { return l.kind != kind; });
+    return listings;
+}
+
+std::vector<Listing> walked_events_of(std::int32_t year) {
+    return testing_support::listing_of(walked_report_of(year)).value_or(std::vector<Listing>{});
+}
+
+// Where the per-day test accepts an event on no day or on two, each rule
+// of the finder places it once; the walk lists it never or twice.
+TEST(YearEvents, PlacesOnceWhereTheTestAcceptsNeverOrTwice) {
+    constexpr auto summer = EventKind::summer_solstice;
+    constexpr auto autumnal = EventKind::autumnal_equinox;
+    constexpr auto winter = EventKind::winter_solstice;
+    struct Row {
+        const char* rule;
+        std::int32_t year;
+        EventKind kind;
+        std::vector<Listing> found;
+        std::vector<Listing> walked;
+    };
+    const Row rows[] = {
+        {"two days: the earlier, before the reference event", -117051, winter,
+         {{winter, {30, 1, -117051}, 24, 0}}, {{winter, {30, 1, -117051}, 24, 0}, {winter, {31, 1, -117051}, 0, 0}}},
+        {"two days: the later, after it", 63883, summer,
+         {{summer, {3, 6, 63883}, 0, 0}}, {{summer, {2, 6, 63883}, 24, 0}, {summer, {3, 6, 63883}, 0, 0}}},
+        {"no day, after the reference event: the later day at 0:00", 1305242114, autumnal,
+         {{autumnal, {13, 10, 1305242114}, 0, 0}}, {}},
+        {"no day, before it: the earlier day at 24:00", -1792749, summer,
+         {{summer, {3, 1, -1792749}, 24, 0}}, {}},
+        {"1 January, where the ending year's lengths put it: at their time", -28067, winter,
+         {{winter, {1, 1, -28067}, 0, 0}}, {}},
+        {"31 December and 1 January, each by its own year: the ending year keeps it", -320135, autumnal,
+         {{autumnal, {31, 12, -320135}, 24, 0}}, {{autumnal, {31, 12, -320135}, 24, 0}}},
+        {"... and the year it begins leaves it out", -320134, autumnal,
+         {}, {{autumnal, {1, 1, -320134}, 0, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.rule << ": " << row.year);
+        EXPECT_EQ(of_kind(events_of(row.year), row.kind), row.found);
+        EXPECT_EQ(of_kind(walked_events_of(row.year), row.kind), row.walked);
     }
 }
 
