@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,8 +19,8 @@ namespace almanac::testing_support {
 // event's time is 0:00.
 inline std::vector<FoundEvent> walked_events(std::int32_t year) {
     std::vector<FoundEvent> events;
-    walk_year(year, [&](EventKind kind, const CalendarDate& date, const std::optional<EventTime>& time) {
-        events.push_back({kind, day_number(date), time.value_or(EventTime{0, 0})});
+    walk_year(year, [&](EventKind kind, const CalendarDate& date, const EventTime& time) {
+        events.push_back({kind, day_number(date), time});
     });
     return events;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "calendar/calendar.hpp"
 #include "console/console.hpp"
@@ -16,27 +15,27 @@
 namespace almanac::testing_support {
 
 // Calls found(kind, date, time) for each event the per-day tests accept in
-// the year, in the walk's order; time is nothing for a lunar event. The
-// year lengths depend on the year alone, so they are evaluated once.
+// the year, in the walk's order; a lunar event's time is 0:00. The year
+// lengths depend on the year alone, so they are evaluated once.
 template <class Found>
 void walk_year(std::int32_t year, Found&& found) {
     const SeasonalYear season = seasonal_year(year);
     for_each_date(year, [&](const CalendarDate& date) {
         for (const EventKind kind : LUNAR_EVENTS) {
-            if (test_lunar_event(kind, date)) found(kind, date, std::optional<EventTime>{});
+            if (test_lunar_event(kind, date)) found(kind, date, EventTime{0, 0});
         }
         for (const EventKind kind : SEASONAL_EVENTS) {
-            if (const auto time = test_seasonal_event(kind, date, season.of(kind))) found(kind, date, time);
+            if (const auto time = test_seasonal_event(kind, date, season.of(kind))) found(kind, date, *time);
         }
     });
 }
 
 inline void walk_report_year(Console& console, std::int32_t year) {
-    walk_year(year, [&](EventKind kind, const CalendarDate& date, const std::optional<EventTime>& time) {
-        if (time) {
-            write_seasonal_cell(console, kind, date, time->hours, time->minutes);
-        } else {
+    walk_year(year, [&](EventKind kind, const CalendarDate& date, const EventTime& time) {
+        if (is_lunar(kind)) {
             write_lunar_cell(console, kind, date);
+        } else {
+            write_seasonal_cell(console, kind, date, time.hours, time.minutes);
         }
     });
 }
