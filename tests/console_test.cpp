@@ -14,6 +14,7 @@
 #include "console/stream_console.hpp"
 #include "console/terminal_console.hpp"
 #include "fake_console.hpp"
+#include "terminal_text.hpp"
 
 namespace almanac {
 namespace {
@@ -133,15 +134,6 @@ std::string child_output(bool terminal, const std::function<void()>& body) {
     return output;
 }
 
-std::string with_carriage_returns(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The column comes back as the run's last character: "|" is written there.
 // A terminal shows each line feed with a carriage return before it.
 TEST(PlainRuns, WrapOnTheProcesssConsoles) {
@@ -163,7 +155,7 @@ TEST(PlainRuns, WrapOnTheProcesssConsoles) {
                     console.finish();
                 }
             });
-            EXPECT_EQ(output, (terminal ? with_carriage_returns(run.screen) : run.screen) + "|");
+            EXPECT_EQ(output, (terminal ? testing_support::on_terminal(run.screen) : run.screen) + "|");
         }
     }
 }

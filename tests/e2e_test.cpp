@@ -20,10 +20,12 @@
 
 #include "error_report.hpp"
 #include "process.hpp"
+#include "terminal_text.hpp"
 
 namespace almanac {
 namespace {
 
+using testing_support::on_terminal;
 using testing_support::run_with_input;
 using testing_support::same_settings;
 using testing_support::TerminalRun;
@@ -43,16 +45,6 @@ std::string golden(const std::string& name) {
 }
 
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-// What a terminal shows of the text: its line feeds with carriage returns.
-std::string on_terminal(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // ----- Stream mode ---------------------------------------------------------
 
