@@ -16,9 +16,12 @@ void Console::write(std::string_view text) {
         const std::size_t run = std::min({text.find('\n'), text.find('\b'), text.size()});
         put_run(text.substr(0, run));
         if (run == text.size()) break;
-        append(text.substr(run, 1));
-        // A line feed returns to the first column, a backspace steps back.
-        column_ = text[run] == '\n' ? 0 : std::max(column_ - 1, 0);
+        if (text[run] == '\n') {
+            put_line_break();
+        } else {
+            append("\b");
+            column_ = std::max(column_ - 1, 0);
+        }
         text.remove_prefix(run + 1);
     }
     end_write();
@@ -29,35 +32,19 @@ void Console::write_plain(std::string_view text) {
     end_write();
 }
 
+void Console::put_line_break() {
+    append("\n");
+    column_ = 0;
+}
+
 void Console::write_character(std::string_view bytes) {
     append(bytes);
-    if (++column_ == SCREEN_WIDTH) {
-        append("\n");
-        column_ = 0;
-    }
+    if (++column_ == SCREEN_WIDTH) put_line_break();
     end_write();
 }
 
-// Two bytes beyond the run: the line breaks of a run that crosses the line
-// end twice.
-char* Console::plain_room(std::size_t size) {
-    assert(size <= PLAIN_RUN_LIMIT);
-    if (output_.size() - length_ < size + 2) make_room();
-    return output_.data() + length_;
-}
-
-void Console::commit_plain(std::size_t count) {
-    place_run(count);
-    end_write();
-}
-
-void Console::place_run(std::size_t count) {
+void Console::place_wrapping_run(std::size_t count) {
     const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
-    if (count < room) {
-        length_ += count;
-        column_ += static_cast<int>(count);
-        return;
-    }
     // A break where the run reaches the last column, and one more each full
     // line after; the text behind each moves up, the last part first.
     char* const run = output_.data() + length_;
@@ -65,7 +52,8 @@ void Console::place_run(std::size_t count) {
     std::size_t end = count;
     for (std::size_t b = breaks; b > 0; --b) {
         const std::size_t at = room + (b - 1) * SCREEN_WIDTH;
-        std::memmove(run + at + b, run + at, end - at);
+        // Nothing follows the break of a cell that ends at the line's end.
+        if (end > at) std::memmove(run + at + b, run + at, end - at);
         run[at + b - 1] = '\n';
         end = at;
     }

@@ -6,6 +6,7 @@
 // any terminal and in any file.
 #pragma once
 
+#include <cassert>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -54,13 +55,27 @@ public:
     void write_plain(std::string_view text);
     // Writes one character of one column, in however many bytes it comes.
     void write_character(std::string_view bytes);
-    void write_line_break() { write("\n"); }
+    void write_line_break() {
+        put_line_break();
+        end_write();
+    }
 
     // Room in the output for a run of at most `size` characters with neither
     // a line break nor a backspace; the caller writes its text there, then
     // hands on the first `count` characters with commit_plain, as one write.
-    char* plain_room(std::size_t size);
-    void commit_plain(std::size_t count);
+    // Both are inline: a report cell costs a bounds check, its own stores and
+    // column arithmetic.
+    char* plain_room(std::size_t size) {
+        assert(size <= PLAIN_RUN_LIMIT);
+        // Two bytes beyond the run: the line breaks of a run that crosses the
+        // line end twice.
+        if (output_.size() - length_ < size + 2) make_room();
+        return output_.data() + length_;
+    }
+    void commit_plain(std::size_t count) {
+        place_run(count);
+        end_write();
+    }
 
     // Returns the next character of keyboard line entry, "\n" at each line
     // end; waits for a line when the current one is used up. Nothing at the
@@ -101,7 +116,17 @@ protected:
 private:
     // Places a run of `count` characters that stands at the end of the
     // output, with the line breaks the screen needs, and moves the column.
-    void place_run(std::size_t count);
+    void place_run(std::size_t count) {
+        if (count < static_cast<std::size_t>(SCREEN_WIDTH - column_)) {
+            length_ += count;
+            column_ += static_cast<int>(count);
+        } else {
+            place_wrapping_run(count);
+        }
+    }
+    // The same for a run that reaches the line's end.
+    void place_wrapping_run(std::size_t count);
+    void put_line_break();
     void put_run(std::string_view text);
     void end_write() {
         if (after_every_write_ || attention_ != 0) after_write();
