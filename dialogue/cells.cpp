@@ -87,9 +87,11 @@ std::size_t year_excess(std::int32_t year) {
 
 // The magnitude's whole part, raised by one when its first decimal is 5 or
 // more. m - trunc(m) is exact, so no value just below a half rounds up.
+// The raise is added as a number: the first decimal of a time's minutes is
+// anyone's guess, and a branch on it would be mispredicted half the time.
 double round_magnitude(double magnitude) {
     const double whole = std::trunc(magnitude);
-    return magnitude - whole >= 0.5 ? whole + 1 : whole;
+    return whole + static_cast<double>(magnitude - whole >= 0.5);
 }
 
 double round_half_away(double value) {
