@@ -117,14 +117,20 @@ private:
     // Places a run of `count` characters that stands at the end of the
     // output, with the line breaks the screen needs, and moves the column.
     void place_run(std::size_t count) {
-        if (count < static_cast<std::size_t>(SCREEN_WIDTH - column_)) {
-            length_ += count;
-            column_ += static_cast<int>(count);
+        const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
+        if (count <= room) {
+            // A run that fits ends the line or stays within it: the break is
+            // stored behind it either way, in the room plain_room keeps, and
+            // counted only when the line ends; no branch on which.
+            const bool ends_line = count == room;
+            output_[length_ + count] = '\n';
+            length_ += count + (ends_line ? 1 : 0);
+            column_ = ends_line ? 0 : column_ + static_cast<int>(count);
         } else {
             place_wrapping_run(count);
         }
     }
-    // The same for a run that reaches the line's end.
+    // The same for a run that goes on past the line's end.
     void place_wrapping_run(std::size_t count);
     void put_line_break();
     void put_run(std::string_view text);

@@ -1,5 +1,6 @@
 #include "dialogue/cells.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -37,13 +38,20 @@ constexpr std::string_view DIGIT_PAIRS =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes a value from 0 to 99 so that its last digit stands just before end:
-// day, month, hours and minutes.
+// The two columns of each value from 0 to 99 in its field: a blank before a
+// single digit.
+constexpr auto PADDED_PAIRS = [] {
+    std::array<char, DIGIT_PAIRS.size()> pairs{};
+    std::copy(DIGIT_PAIRS.begin(), DIGIT_PAIRS.end(), pairs.begin());
+    for (std::size_t value = 0; value < 10; ++value) pairs[2 * value] = ' ';
+    return pairs;
+}();
+
+// Writes a value from 0 to 99 into the two columns before end: day, month,
+// hours and minutes.
 void put_small(char* end, std::int32_t value) {
     assert(value >= 0 && value < 100);
-    const std::size_t pair = 2 * static_cast<std::size_t>(value);
-    end[-1] = DIGIT_PAIRS[pair + 1];
-    if (value >= 10) end[-2] = DIGIT_PAIRS[pair];
+    std::memcpy(end - 2, &PADDED_PAIRS[2 * static_cast<std::size_t>(value)], 2);
 }
 
 // Unsigned negation keeps the magnitude of -2147483648.
@@ -79,9 +87,11 @@ std::size_t year_excess(std::int32_t year) {
 
 // The magnitude's whole part, raised by one when its first decimal is 5 or
 // more. m - trunc(m) is exact, so no value just below a half rounds up.
+// The raise is added as a number: the first decimal of a time's minutes is
+// anyone's guess, and a branch on it would be mispredicted half the time.
 double round_magnitude(double magnitude) {
     const double whole = std::trunc(magnitude);
-    return magnitude - whole >= 0.5 ? whole + 1 : whole;
+    return whole + static_cast<double>(magnitude - whole >= 0.5);
 }
 
 double round_half_away(double value) {

@@ -53,6 +53,14 @@ std::optional<std::uint64_t> parse_decimal_magnitude(std::string_view digits) {
     return value;
 }
 
+// Whether a text has neither a line break nor a backspace, so that it can
+// go out as a plain run without being searched for them.
+constexpr bool is_plain(std::string_view text) {
+    return text.find_first_of("\n\b") == std::string_view::npos;
+}
+static_assert(is_plain(TITLE_TEXT) && is_plain(ERA_TEXT) && is_plain(DEVIATION_TEXT) &&
+              is_plain(YEAR_PROMPT) && is_plain(REPEAT_QUESTION));
+
 // The ordinal from 1 January of the date that lies offset day numbers after
 // the year's first. Year 0 takes year 1's numbers, which give its 29 February
 // and 1 March both the number 59; no event of year 0 falls on that day, and
@@ -139,11 +147,11 @@ void report_year(Console& console, std::int32_t year) {
 
 int run_dialogue(Console& console) {
     for (const std::string_view text : {TITLE_TEXT, ERA_TEXT, DEVIATION_TEXT}) {
-        console.write(text);
+        console.write_plain(text);
         console.write_line_break();
     }
     while (true) {
-        console.write(YEAR_PROMPT);
+        console.write_plain(YEAR_PROMPT);
         console.write_line_break();
 
         const YearEntry entry = read_year(console);
@@ -157,7 +165,7 @@ int run_dialogue(Console& console) {
         report_year(console, entry.year);
         console.write_line_break();
 
-        console.write(REPEAT_QUESTION);
+        console.write_plain(REPEAT_QUESTION);
         console.write_line_break();
         const auto answer = read_answer_key(console);
         if (!answer || (*answer != 'Y' && *answer != 'y')) return 0;

@@ -153,5 +153,21 @@ TEST(DayNumber, RisesByOneFromEachDateToTheNext) {
     expect_continuous(INT32_MAX - 2000, INT32_MAX);
 }
 
+// The ordinal-th date is the one the walk visits ordinal-th, for every era,
+// leap and common years, the reform year and both ends of the range.
+TEST(YearDates, DateAtEachOrdinalIsTheWalksDate) {
+    for (const std::int32_t year :
+         {2000, 1900, 2001, 1582, 1581, 1583, 1, 0, -1, -5, -101, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(year);
+        const YearDates dates(year);
+        DayNumber ordinal = 0;
+        for_each_date(year, [&](const CalendarDate& date) {
+            EXPECT_EQ(dates.date_at(ordinal), date) << ordinal;
+            ++ordinal;
+        });
+        EXPECT_EQ(ordinal, is_leap_year(year) ? 366 : year == 1582 ? 355 : 365);
+    }
+}
+
 }  // namespace
 }  // namespace almanac
