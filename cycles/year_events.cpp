@@ -73,34 +73,75 @@ constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
 // Lunar events: the test is exact in integers, so every lunation is accepted
 // on exactly one day, which follows from its instant.
 
-// Returns the one day the per-day test accepts lunation `cycle` on: the day
+// Returns the remainder of floor_div: from 0 up to the divisor.
+constexpr std::int64_t floor_mod(std::int64_t dividend, std::int64_t divisor) {
+    const std::int64_t remainder = dividend % divisor;
+    return remainder < 0 ? remainder + divisor : remainder;
+}
+
+static_assert(floor_mod(7, 2) == 1 && floor_mod(-7, 2) == 1 && floor_mod(-6, 2) == 0);
+
+// One lunation of a kind, placed by the last midnight at or before its
+// instant.
+struct Lunation {
+    std::int64_t cycle;            // lunations since the reference one
+    DayNumber begun_day;           // the day that begins at that midnight
+    std::int64_t since_midnight;   // units of 1e-5 day, below LUNAR_UNITS_PER_DAY
+
+    friend constexpr bool operator==(const Lunation&, const Lunation&) = default;
+};
+
+// Returns lunation `cycle` of the reference: it lies ref.offset_units +
+// cycle * SYNODIC_MONTH_UNITS after the reference date's noon.
+constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycle) {
+    using detail::LUNAR_UNITS_PER_DAY;
+    const std::int64_t after_midnight =
+        ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + detail::HALF_DAY_UNITS;
+    return {cycle, ref.day + floor_div(after_midnight, LUNAR_UNITS_PER_DAY),
+            floor_mod(after_midnight, LUNAR_UNITS_PER_DAY)};
+}
+
+// Returns the lunation one synodic month after the given one, by adding the
+// month's whole days and the rest: no division.
+constexpr Lunation next_lunation(Lunation lunation) {
+    using detail::LUNAR_UNITS_PER_DAY;
+    using detail::SYNODIC_MONTH_UNITS;
+    lunation.cycle += 1;
+    lunation.begun_day += SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY;
+    lunation.since_midnight += SYNODIC_MONTH_UNITS % LUNAR_UNITS_PER_DAY;
+    if (lunation.since_midnight >= LUNAR_UNITS_PER_DAY) {
+        lunation.since_midnight -= LUNAR_UNITS_PER_DAY;
+        lunation.begun_day += 1;
+    }
+    return lunation;
+}
+
+// Returns the one day the per-day test accepts the lunation on: the day
 // whose noon lies within half a day of its instant. An instant at a midnight
 // lies half a day from two noons; the test's remainder keeps the sign of the
 // time since the reference lunation, so that the later day takes it from the
 // reference lunation on (cycle >= 0) and the earlier day before it.
-DayNumber lunation_day(const detail::LunarReference& ref, std::int64_t cycle) {
-    using detail::HALF_DAY_UNITS;
-    using detail::LUNAR_UNITS_PER_DAY;
-    // Units of 1e-5 day from the midnight before the reference date's noon.
-    const std::int64_t since_midnight =
-        ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + HALF_DAY_UNITS;
-    const DayNumber later = ref.day + floor_div(since_midnight, LUNAR_UNITS_PER_DAY);
-    const bool at_midnight = since_midnight % LUNAR_UNITS_PER_DAY == 0;
-    return at_midnight && cycle < 0 ? later - 1 : later;
+constexpr DayNumber lunation_day(const Lunation& lunation) {
+    const bool at_midnight = lunation.since_midnight == 0;
+    return at_midnight && lunation.cycle < 0 ? lunation.begun_day - 1 : lunation.begun_day;
 }
+
+static_assert(lunation_day(lunation(detail::lunar_reference(EventKind::full_moon), 0)) ==
+              detail::lunar_reference(EventKind::full_moon).day);
+static_assert(next_lunation(lunation(detail::lunar_reference(EventKind::new_moon), -1)) ==
+              lunation(detail::lunar_reference(EventKind::new_moon), 0));
 
 template <std::size_t Capacity>
 void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventList<Capacity>& out) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
-    // Lunation k lies ref.offset_units + k * SYNODIC_MONTH_UNITS after the
-    // reference date's noon, in units of 1e-5 day. Start from the last one
-    // before the noon of the day before the year; the days grow with k.
+    // Start from the last lunation before the noon of the day before the
+    // year; the days grow with the cycle.
     const std::int64_t before_first = floor_div(
         (first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
-    for (std::int64_t cycle = before_first;; ++cycle) {
-        const DayNumber day = lunation_day(ref, cycle);
+    for (Lunation next = lunation(ref, before_first);; next = next_lunation(next)) {
+        const DayNumber day = lunation_day(next);
         if (day > last) break;
         if (day >= first) out.add({kind, day, {}});
     }
