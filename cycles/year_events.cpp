@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "cycles/lunar.hpp"
 #include "cycles/seasons.hpp"
@@ -131,19 +132,37 @@ static_assert(lunation_day(lunation(detail::lunar_reference(EventKind::full_moon
 static_assert(next_lunation(lunation(detail::lunar_reference(EventKind::new_moon), -1)) ==
               lunation(detail::lunar_reference(EventKind::new_moon), 0));
 
-template <std::size_t Capacity>
-void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventList<Capacity>& out) {
+// Returns the kind's first lunation whose day is the given one or later.
+Lunation first_lunation_from(EventKind kind, DayNumber day) {
     using detail::LUNAR_UNITS_PER_DAY;
-    using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
-    // Start from the last lunation before the noon of the day before the
-    // year; the days grow with the cycle.
-    const std::int64_t before_first = floor_div(
-        (first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
-    for (Lunation next = lunation(ref, before_first);; next = next_lunation(next)) {
-        const DayNumber day = lunation_day(next);
-        if (day > last) break;
-        if (day >= first) out.add({kind, day, {}});
+    // The last lunation before the noon of the day before: its day comes
+    // before the given one, and the one after it no more than a day early.
+    const std::int64_t before = floor_div(
+        (day - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, detail::SYNODIC_MONTH_UNITS);
+    Lunation next = lunation(ref, before);
+    while (lunation_day(next) < day) next = next_lunation(next);
+    return next;
+}
+
+// Adds the full and new moons of the days first to last in calendar order.
+// The two kinds share the synodic month, their instants about half a month
+// apart, so that they alternate.
+template <std::size_t Capacity>
+void find_lunar_events(DayNumber first, DayNumber last, EventList<Capacity>& out) {
+    EventKind kind = EventKind::full_moon;
+    EventKind other_kind = EventKind::new_moon;
+    Lunation next = first_lunation_from(kind, first);
+    Lunation other = first_lunation_from(other_kind, first);
+    if (lunation_day(other) < lunation_day(next)) {
+        std::swap(next, other);
+        std::swap(kind, other_kind);
+    }
+    for (DayNumber day = lunation_day(next); day <= last; day = lunation_day(next)) {
+        out.add({kind, day, {}});
+        next = next_lunation(next);
+        std::swap(next, other);
+        std::swap(kind, other_kind);
     }
 }
 
@@ -262,10 +281,8 @@ YearEvents find_year_events(std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
     const DayNumber last = day_number({31, 12, year});
 
-    EventList<MAX_EVENTS_OF_A_KIND> full_moons;
-    EventList<MAX_EVENTS_OF_A_KIND> new_moons;
-    find_lunar_events(EventKind::full_moon, first, last, full_moons);
-    find_lunar_events(EventKind::new_moon, first, last, new_moons);
+    EventList<LUNAR_EVENTS.size() * MAX_EVENTS_OF_A_KIND> moons;
+    find_lunar_events(first, last, moons);
 
     EventList<SEASONAL_EVENTS.size() * MAX_EVENTS_OF_A_KIND> seasons;
     const SeasonalYear season = seasonal_year(year);
@@ -273,19 +290,14 @@ YearEvents find_year_events(std::int32_t year) {
     for (const EventKind kind : SEASONAL_EVENTS) {
         find_seasonal_events({kind, first, last, season.of(kind), ending_year}, seasons);
     }
-    // The seasons, a few a year, into calendar order; each lunar kind is
-    // found in day order already.
+    // The seasons, a few a year, into calendar order; the moons are found
+    // in it already.
     std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
 
-    // The short lists first, so that fewer events are copied twice; only
-    // what merge writes is read.
-    std::array<FoundEvent, 5 * MAX_EVENTS_OF_A_KIND> all_but_new_moons;
-    const auto all_but_end = std::merge(full_moons.events().begin(), full_moons.events().end(),
-                                        seasons.events().begin(), seasons.events().end(),
-                                        all_but_new_moons.begin(), listed_before);
     YearEvents events;  // only the first count are read
-    const auto end = std::merge(all_but_new_moons.begin(), all_but_end, new_moons.events().begin(),
-                                new_moons.events().end(), events.found.begin(), listed_before);
+    const auto end = std::merge(moons.events().begin(), moons.events().end(),
+                                seasons.events().begin(), seasons.events().end(),
+                                events.found.begin(), listed_before);
     events.count = static_cast<std::size_t>(end - events.found.begin());
     return events;
 }
