@@ -70,6 +70,10 @@ constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
     return a.day != b.day ? a.day < b.day : a.kind < b.kind;
 };
 
+constexpr auto on_earlier_day = [](const FoundEvent& a, const FoundEvent& b) {
+    return a.day < b.day;
+};
+
 // ---------------------------------------------------------------------------
 // Lunar events: the test is exact in integers, so every lunation is accepted
 // on exactly one day, which follows from its instant.
@@ -294,10 +298,12 @@ YearEvents find_year_events(std::int32_t year) {
     // in it already.
     std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
 
+    // A season goes before a moon only on an earlier day: on the same day
+    // the moon's kind comes first, and the merge takes the moons first.
     YearEvents events;  // only the first count are read
     const auto end = std::merge(moons.events().begin(), moons.events().end(),
                                 seasons.events().begin(), seasons.events().end(),
-                                events.found.begin(), listed_before);
+                                events.found.begin(), on_earlier_day);
     events.count = static_cast<std::size_t>(end - events.found.begin());
     return events;
 }
