@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "cycles/lunar.hpp"
 #include "cycles/seasons.hpp"
@@ -69,40 +70,103 @@ constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
     return a.day != b.day ? a.day < b.day : a.kind < b.kind;
 };
 
+constexpr auto on_earlier_day = [](const FoundEvent& a, const FoundEvent& b) {
+    return a.day < b.day;
+};
+
 // ---------------------------------------------------------------------------
 // Lunar events: the test is exact in integers, so every lunation is accepted
 // on exactly one day, which follows from its instant.
 
-// Returns the one day the per-day test accepts lunation `cycle` on: the day
+// Returns the remainder of floor_div: from 0 up to the divisor.
+constexpr std::int64_t floor_mod(std::int64_t dividend, std::int64_t divisor) {
+    const std::int64_t remainder = dividend % divisor;
+    return remainder < 0 ? remainder + divisor : remainder;
+}
+
+static_assert(floor_mod(7, 2) == 1 && floor_mod(-7, 2) == 1 && floor_mod(-6, 2) == 0);
+
+// One lunation of a kind, placed by the last midnight at or before its
+// instant.
+struct Lunation {
+    std::int64_t cycle;            // lunations since the reference one
+    DayNumber begun_day;           // the day that begins at that midnight
+    std::int64_t since_midnight;   // units of 1e-5 day, below LUNAR_UNITS_PER_DAY
+
+    friend constexpr bool operator==(const Lunation&, const Lunation&) = default;
+};
+
+// Returns lunation `cycle` of the reference: it lies ref.offset_units +
+// cycle * SYNODIC_MONTH_UNITS after the reference date's noon.
+constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycle) {
+    using detail::LUNAR_UNITS_PER_DAY;
+    const std::int64_t after_midnight =
+        ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + detail::HALF_DAY_UNITS;
+    return {cycle, ref.day + floor_div(after_midnight, LUNAR_UNITS_PER_DAY),
+            floor_mod(after_midnight, LUNAR_UNITS_PER_DAY)};
+}
+
+// Returns the lunation one synodic month after the given one, by adding the
+// month's whole days and the rest: no division.
+constexpr Lunation next_lunation(Lunation lunation) {
+    using detail::LUNAR_UNITS_PER_DAY;
+    using detail::SYNODIC_MONTH_UNITS;
+    lunation.cycle += 1;
+    lunation.begun_day += SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY;
+    lunation.since_midnight += SYNODIC_MONTH_UNITS % LUNAR_UNITS_PER_DAY;
+    if (lunation.since_midnight >= LUNAR_UNITS_PER_DAY) {
+        lunation.since_midnight -= LUNAR_UNITS_PER_DAY;
+        lunation.begun_day += 1;
+    }
+    return lunation;
+}
+
+// Returns the one day the per-day test accepts the lunation on: the day
 // whose noon lies within half a day of its instant. An instant at a midnight
 // lies half a day from two noons; the test's remainder keeps the sign of the
 // time since the reference lunation, so that the later day takes it from the
 // reference lunation on (cycle >= 0) and the earlier day before it.
-DayNumber lunation_day(const detail::LunarReference& ref, std::int64_t cycle) {
-    using detail::HALF_DAY_UNITS;
-    using detail::LUNAR_UNITS_PER_DAY;
-    // Units of 1e-5 day from the midnight before the reference date's noon.
-    const std::int64_t since_midnight =
-        ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + HALF_DAY_UNITS;
-    const DayNumber later = ref.day + floor_div(since_midnight, LUNAR_UNITS_PER_DAY);
-    const bool at_midnight = since_midnight % LUNAR_UNITS_PER_DAY == 0;
-    return at_midnight && cycle < 0 ? later - 1 : later;
+constexpr DayNumber lunation_day(const Lunation& lunation) {
+    const bool at_midnight = lunation.since_midnight == 0;
+    return at_midnight && lunation.cycle < 0 ? lunation.begun_day - 1 : lunation.begun_day;
 }
 
-template <std::size_t Capacity>
-void find_lunar_events(EventKind kind, DayNumber first, DayNumber last, EventList<Capacity>& out) {
+static_assert(lunation_day(lunation(detail::lunar_reference(EventKind::full_moon), 0)) ==
+              detail::lunar_reference(EventKind::full_moon).day);
+static_assert(next_lunation(lunation(detail::lunar_reference(EventKind::new_moon), -1)) ==
+              lunation(detail::lunar_reference(EventKind::new_moon), 0));
+
+// Returns the kind's first lunation whose day is the given one or later.
+Lunation first_lunation_from(EventKind kind, DayNumber day) {
     using detail::LUNAR_UNITS_PER_DAY;
-    using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
-    // Lunation k lies ref.offset_units + k * SYNODIC_MONTH_UNITS after the
-    // reference date's noon, in units of 1e-5 day. Start from the last one
-    // before the noon of the day before the year; the days grow with k.
-    const std::int64_t before_first = floor_div(
-        (first - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, SYNODIC_MONTH_UNITS);
-    for (std::int64_t cycle = before_first;; ++cycle) {
-        const DayNumber day = lunation_day(ref, cycle);
-        if (day > last) break;
-        if (day >= first) out.add({kind, day, {}});
+    // The last lunation before the noon of the day before: its day comes
+    // before the given one, and the one after it no more than a day early.
+    const std::int64_t before = floor_div(
+        (day - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, detail::SYNODIC_MONTH_UNITS);
+    Lunation next = lunation(ref, before);
+    while (lunation_day(next) < day) next = next_lunation(next);
+    return next;
+}
+
+// Adds the full and new moons of the days first to last in calendar order.
+// The two kinds share the synodic month, their instants about half a month
+// apart, so that they alternate.
+template <std::size_t Capacity>
+void find_lunar_events(DayNumber first, DayNumber last, EventList<Capacity>& out) {
+    EventKind kind = EventKind::full_moon;
+    EventKind other_kind = EventKind::new_moon;
+    Lunation next = first_lunation_from(kind, first);
+    Lunation other = first_lunation_from(other_kind, first);
+    if (lunation_day(other) < lunation_day(next)) {
+        std::swap(next, other);
+        std::swap(kind, other_kind);
+    }
+    for (DayNumber day = lunation_day(next); day <= last; day = lunation_day(next)) {
+        out.add({kind, day, {}});
+        next = next_lunation(next);
+        std::swap(next, other);
+        std::swap(kind, other_kind);
     }
 }
 
@@ -221,10 +285,8 @@ YearEvents find_year_events(std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
     const DayNumber last = day_number({31, 12, year});
 
-    EventList<MAX_EVENTS_OF_A_KIND> full_moons;
-    EventList<MAX_EVENTS_OF_A_KIND> new_moons;
-    find_lunar_events(EventKind::full_moon, first, last, full_moons);
-    find_lunar_events(EventKind::new_moon, first, last, new_moons);
+    EventList<LUNAR_EVENTS.size() * MAX_EVENTS_OF_A_KIND> moons;
+    find_lunar_events(first, last, moons);
 
     EventList<SEASONAL_EVENTS.size() * MAX_EVENTS_OF_A_KIND> seasons;
     const SeasonalYear season = seasonal_year(year);
@@ -232,19 +294,16 @@ YearEvents find_year_events(std::int32_t year) {
     for (const EventKind kind : SEASONAL_EVENTS) {
         find_seasonal_events({kind, first, last, season.of(kind), ending_year}, seasons);
     }
-    // The seasons, a few a year, into calendar order; each lunar kind is
-    // found in day order already.
+    // The seasons, a few a year, into calendar order; the moons are found
+    // in it already.
     std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
 
-    // The short lists first, so that fewer events are copied twice; only
-    // what merge writes is read.
-    std::array<FoundEvent, 5 * MAX_EVENTS_OF_A_KIND> all_but_new_moons;
-    const auto all_but_end = std::merge(full_moons.events().begin(), full_moons.events().end(),
-                                        seasons.events().begin(), seasons.events().end(),
-                                        all_but_new_moons.begin(), listed_before);
+    // A season goes before a moon only on an earlier day: on the same day
+    // the moon's kind comes first, and the merge takes the moons first.
     YearEvents events;  // only the first count are read
-    const auto end = std::merge(all_but_new_moons.begin(), all_but_end, new_moons.events().begin(),
-                                new_moons.events().end(), events.found.begin(), listed_before);
+    const auto end = std::merge(moons.events().begin(), moons.events().end(),
+                                seasons.events().begin(), seasons.events().end(),
+                                events.found.begin(), on_earlier_day);
     events.count = static_cast<std::size_t>(end - events.found.begin());
     return events;
 }
