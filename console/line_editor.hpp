@@ -42,7 +42,6 @@ public:
     Edit take(const Key& key);
 
     std::string_view text() const { return {bytes_.data(), bytes_used_}; }
-    std::size_t characters() const { return characters_; }
 
 private:
     // Takes characters back from the end down to keep; returns how many.
