@@ -62,7 +62,7 @@ termios with_fields(termios settings, const ModeFields& fields, tcflag_t mask) {
 
 // The terminal's settings are the program's to change: it has no
 // controlling terminal, or it is in the foreground there.
-bool terminal_is_ours_now() {
+bool terminal_is_ours() {
     return controlling_terminal == 0 || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
 }
 
@@ -72,7 +72,7 @@ bool terminal_is_ours_now() {
 // instruction faulting again).
 extern "C" void on_ending_signal(int signal_number) {
     termios now{};
-    if (raw_mode_active != 0 && owned_modes != nullptr && terminal_is_ours_now() &&
+    if (raw_mode_active != 0 && owned_modes != nullptr && terminal_is_ours() &&
         ::tcgetattr(STDIN_FILENO, &now) == 0) {
         const termios restored = with_fields(now, owned_modes->user, owned_modes->mask);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &restored);
@@ -241,8 +241,6 @@ void TerminalConsole::redraw() {
 // ---------------------------------------------------------------------------
 // Terminal modes. Changes take effect at once (TCSANOW): TCSAFLUSH would
 // throw away type-ahead.
-
-bool TerminalConsole::terminal_is_ours() const { return terminal_is_ours_now(); }
 
 // The user's values of the fields the console sets, from the terminal as it
 // is now; unless they are the console's own (a shell that restores a job's

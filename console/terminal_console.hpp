@@ -81,7 +81,6 @@ private:
     void remember(std::string_view text);
 
     // Terminal modes.
-    bool terminal_is_ours() const;
     void take_up_settings(bool first);
     void enter_raw_mode();
     void leave_raw_mode();
