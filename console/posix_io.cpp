@@ -114,6 +114,11 @@ void set_default_action(int signal_number) {
     ::sigaction(signal_number, &action, nullptr);
 }
 
+void stop_while_in_background() {
+    termios now{};
+    if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+}
+
 // SIGCONT stays blocked over the stop, so that it is still pending after it:
 // the sign that the stop happened. Its handler then runs as it is unblocked.
 bool stop_by_default(int signal_number) {
@@ -124,12 +129,9 @@ bool stop_by_default(int signal_number) {
             catch_flagged(SIGTSTP, on_stop);
         } else {
             // The terminal's own stop, only while the program is still in
-            // the background: a change of the settings (to what they are)
-            // with SIGTTOU at its default action stops it there, and
-            // nowhere else.
+            // the background.
             set_default_action(SIGTTOU);
-            termios now{};
-            if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+            stop_while_in_background();
             catch_flagged(SIGTTOU, on_stop);
         }
         sigset_t pending;

@@ -41,6 +41,10 @@ void catch_job_control();
 // the program); the handler runs once, then the signal's default action.
 void catch_ending_signals(void (*handler)(int), std::span<char> alternate_stack);
 void set_default_action(int signal_number);
+// Sets the terminal's settings to what they are: with SIGTTOU at its default
+// action, that stops a program in the background until it is in the
+// foreground, and does nothing anywhere else.
+void stop_while_in_background();
 // Stops the program as the stop signal's default action would, where that
 // still applies: Ctrl-Z's always, the terminal's (SIGTTIN, SIGTTOU) only while
 // the program is in the background. True if it was stopped and has been

@@ -105,10 +105,9 @@ TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attent
     owned_modes = &modes_;
     posix::catch_ending_signals(on_ending_signal, alternate_stack_);
     posix::catch_break();
-    // In the background the terminal stops the program here, by SIGTTOU at
-    // its default action, until it is brought to the foreground.
-    termios now{};
-    if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+    // Started in the background, the program waits stopped here, before it
+    // writes anything; SIGTTOU is still at its default action.
+    posix::stop_while_in_background();
     posix::catch_job_control();
     take_up_settings(true);
     enter_raw_mode();
