@@ -90,15 +90,19 @@ KeyDecoder::Step KeyDecoder::feed_paste(std::uint8_t byte) {
     if (paste_end_matched_ > 0 || byte == ESCAPE) {
         if (byte == static_cast<std::uint8_t>(PASTE_END[paste_end_matched_])) {
             if (++paste_end_matched_ < PASTE_END.size()) return {std::nullopt, true};
-            in_paste_ = false;
-            paste_end_matched_ = 0;
-            return complete({true, scan::unknown, {}, 0, Paste::ends}, true);
+            return end_paste();
         }
         paste_end_matched_ = 0;
         if (byte == ESCAPE) return feed_paste(byte);
     }
     if (continuations_after(byte) > 0) return begin_character(byte);
     return complete(character_key(byte, Paste::text), true);
+}
+
+KeyDecoder::Step KeyDecoder::end_paste() {
+    in_paste_ = false;
+    paste_end_matched_ = 0;
+    return complete({true, scan::unknown, {}, 0, Paste::ends}, true);
 }
 
 KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
@@ -188,9 +192,7 @@ std::optional<Key> KeyDecoder::finish() {
     switch (state_) {
         case State::ground:
             if (!in_paste_) return std::nullopt;
-            in_paste_ = false;  // a paste whose end never came
-            paste_end_matched_ = 0;
-            return complete({true, scan::unknown, {}, 0, Paste::ends}, true).key;
+            return end_paste().key;  // a paste whose end never came
         case State::escape:
             // A lone Esc; ESC ESC is Alt-Esc.
             return alt_ ? extended_key(scan::unknown, true).key

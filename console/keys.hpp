@@ -90,6 +90,8 @@ private:
     Step extended_key(std::uint8_t scan_code, bool byte_used);
     Step finish_with(bool byte_used);
     Step feed_paste(std::uint8_t byte);
+    // The key that ends a paste, whose end came or never will.
+    Step end_paste();
     Step begin_character(std::uint8_t byte);
 
     State state_ = State::ground;
