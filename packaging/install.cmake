@@ -18,7 +18,6 @@ endif()")
 
 # The manual page goes in compressed, without a time stamp in the gzip header,
 # so that the same sources give the same package.
-find_program(ALMANAC_GZIP gzip REQUIRED)
 set(manual_page ${PROJECT_BINARY_DIR}/almanac.1.gz)
 add_custom_command(OUTPUT ${manual_page}
     COMMAND ${ALMANAC_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/man/almanac.1 > ${manual_page}
@@ -52,8 +51,7 @@ endif()
 # the last commit, or of the newest changelog entry outside git, unless the
 # caller sets SOURCE_DATE_EPOCH.
 set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
-find_package(Git QUIET)
-if(source_date_epoch STREQUAL "" AND Git_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+if(source_date_epoch STREQUAL "" AND ALMANAC_GIT_CHECKOUT)
     execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
