@@ -1,18 +1,21 @@
 # What is installed, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
-# Before anything is written, the directories the install is about to
-# create are noted, for the uninstall target to remove again.
-set(install_directories ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+# Where a plain install writes. Before anything is written, the directories
+# it is about to create are noted, for the uninstall target to remove again.
+set(program_destination ${CMAKE_INSTALL_BINDIR})
+set(manual_destination ${CMAKE_INSTALL_MANDIR}/man1)
+set(docs_destination ${CMAKE_INSTALL_DOCDIR})
+set(install_directories ${program_destination} ${manual_destination} ${docs_destination})
 install(CODE "set(destinations \"${install_directories}\")
     set(record \"${PROJECT_BINARY_DIR}/install_directories.txt\")
     include(\"${PROJECT_SOURCE_DIR}/packaging/note_directories.cmake\")")
 
-install(TARGETS almanac RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS almanac RUNTIME DESTINATION ${program_destination})
 # A stripped install (the package's) drops the compiler's notes too.
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/almanac\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program_destination}/almanac\"
         COMMAND_ERROR_IS_FATAL ANY)
 endif()")
 
@@ -29,8 +32,8 @@ add_custom_command(OUTPUT ${changelog}
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
     VERBATIM)
 add_custom_target(compressed_docs ALL DEPENDS ${manual_page} ${changelog})
-install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${manual_page} DESTINATION ${manual_destination})
+install(FILES packaging/copyright ${changelog} DESTINATION ${docs_destination})
 # The lintian override is the package's alone: a plain install leaves it out.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME almanac COMPONENT lintian EXCLUDE_FROM_ALL)
