@@ -66,12 +66,16 @@ std::optional<std::int32_t> neighbour_year(std::int32_t year, int direction) {
     return year == -1 ? 1 : year + 1;
 }
 
-// Returns the offsets (-1, 0, 1) of the days around a listed seasonal event
-// that the per-day test accepts it on, each day tested with its own year's
-// lengths; a bit for each, the listed day's bit 2.
-unsigned walk_verdict(std::int32_t year, const FoundEvent& event, DayNumber first, DayNumber last,
-                      const SeasonalYear& season) {
-    unsigned accepted = 0;
+// What the per-day test says of the days around a listed seasonal event,
+// each day tested with its own year's lengths.
+struct WalkVerdict {
+    unsigned accepted;  // a bit for each offset -1, 0, 1: the listed day's is 2
+    std::optional<EventTime> listed_day;  // the time the test gives there
+};
+
+WalkVerdict walk_verdict(std::int32_t year, const FoundEvent& event, DayNumber first,
+                         DayNumber last, const SeasonalYear& season) {
+    WalkVerdict verdict{0, std::nullopt};
     for (int offset = -1; offset <= 1; ++offset) {
         const DayNumber day = event.day + offset;
         std::optional<std::int32_t> owner = year;
@@ -80,9 +84,11 @@ unsigned walk_verdict(std::int32_t year, const FoundEvent& event, DayNumber firs
         if (!owner) continue;
         const SeasonLengths lengths =
             *owner == year ? season.of(event.kind) : season_lengths(event.kind, *owner);
-        if (seasonal_event_on(event.kind, day, lengths)) accepted |= 1U << (offset + 1);
+        const auto time = seasonal_event_on(event.kind, day, lengths);
+        if (time) verdict.accepted |= 1U << (offset + 1);
+        if (offset == 0) verdict.listed_day = time;
     }
-    return accepted;
+    return verdict;
 }
 
 template <class... Parts>
@@ -116,8 +122,9 @@ void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
         }
         before = &event;
         if (!is_lunar(event.kind)) {
-            const unsigned verdict = walk_verdict(year, event, first, last, season);
-            const auto walked_time = seasonal_event_on(event.kind, event.day, season.of(event.kind));
+            const WalkVerdict walked = walk_verdict(year, event, first, last, season);
+            const unsigned verdict = walked.accepted;
+            const std::optional<EventTime>& walked_time = walked.listed_day;
             const bool other_time = walked_time && (walked_time->hours != event.time.hours ||
                                                     walked_time->minutes != event.time.minutes);
             if (verdict != 2U || other_time) {
