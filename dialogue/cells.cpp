@@ -177,4 +177,13 @@ void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& d
     console.commit_plain(put_seasonal_cell(out, kind, date, hours, minutes));
 }
 
+void write_event_cell(Console& console, EventKind kind, const CalendarDate& date,
+                      const EventTime& time) {
+    if (is_lunar(kind)) {
+        write_lunar_cell(console, kind, date);
+    } else {
+        write_seasonal_cell(console, kind, date, time.hours, time.minutes);
+    }
+}
+
 }  // namespace almanac

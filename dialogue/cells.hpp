@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.hpp"
 #include "cycles/events.hpp"
+#include "cycles/phase.hpp"
 
 namespace almanac {
 
@@ -48,5 +49,8 @@ std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& dat
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date);
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes);
+// The cell of an event of any kind: a seasonal one with its time.
+void write_event_cell(Console& console, EventKind kind, const CalendarDate& date,
+                      const EventTime& time);
 
 }  // namespace almanac

@@ -137,11 +137,7 @@ void report_year(Console& console, std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
     for (const FoundEvent& event : found.events()) {
         const CalendarDate date = dates_of.date_at(ordinal_in_year(event.day - first, year));
-        if (is_lunar(event.kind)) {
-            write_lunar_cell(console, event.kind, date);
-        } else {
-            write_seasonal_cell(console, event.kind, date, event.time.hours, event.time.minutes);
-        }
+        write_event_cell(console, event.kind, date, event.time);
     }
 }
 

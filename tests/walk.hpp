@@ -32,11 +32,7 @@ void walk_year(std::int32_t year, Found&& found) {
 
 inline void walk_report_year(Console& console, std::int32_t year) {
     walk_year(year, [&](EventKind kind, const CalendarDate& date, const EventTime& time) {
-        if (is_lunar(kind)) {
-            write_lunar_cell(console, kind, date);
-        } else {
-            write_seasonal_cell(console, kind, date, time.hours, time.minutes);
-        }
+        write_event_cell(console, kind, date, time);
     });
 }
 
