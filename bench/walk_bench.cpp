@@ -7,7 +7,6 @@
 
 #include "console/console.hpp"
 #include "cycles/year_events.hpp"
-#include "dialogue/cells.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {
@@ -49,18 +48,9 @@ void events_of_year(benchmark::State& state) {
 void cells_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
     const almanac::YearEvents found = almanac::find_year_events(year);
-    const almanac::YearDates dates(year);
-    const almanac::DayNumber first = almanac::day_number({1, 1, year});
     MemoryScreen screen;
     for (auto _ : state) {
-        for (const almanac::FoundEvent& event : found.events()) {
-            const almanac::CalendarDate date = dates.date_at(event.day - first);
-            if (almanac::is_lunar(event.kind)) {
-                almanac::write_lunar_cell(screen, event.kind, date);
-            } else {
-                almanac::write_seasonal_cell(screen, event.kind, date, event.time.hours, event.time.minutes);
-            }
-        }
+        almanac::write_year_cells(screen, year, found);
         benchmark::DoNotOptimize(screen.written());
     }
 }

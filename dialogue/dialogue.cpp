@@ -132,7 +132,10 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
 }
 
 void report_year(Console& console, std::int32_t year) {
-    const YearEvents found = find_year_events(year);
+    write_year_cells(console, year, find_year_events(year));
+}
+
+void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
     const YearDates dates_of(year);
     const DayNumber first = day_number({1, 1, year});
     for (const FoundEvent& event : found.events()) {

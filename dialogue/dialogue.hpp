@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendar/calendar.hpp"
+#include "cycles/year_events.hpp"
 
 namespace almanac {
 
@@ -46,6 +47,8 @@ std::optional<std::int16_t> read_answer_key(Console& console);
 // Writes the report of the year: a cell for each of its events, the dates
 // in calendar order and the events of one date in EventKind order.
 void report_year(Console& console, std::int32_t year);
+// The same for the events find_year_events found for the year.
+void write_year_cells(Console& console, std::int32_t year, const YearEvents& found);
 
 // Runs the whole dialogue; returns the exit status (0 after a normal end or
 // at the end of input, 106 after an invalid year entry).
