@@ -16,12 +16,6 @@ namespace {
 using testing_support::events_of;
 using testing_support::Listing;
 
-std::vector<Listing> events_of(std::int32_t year, EventKind kind) {
-    std::vector<Listing> all = events_of(year);
-    std::erase_if(all, [&](const Listing& l) { return l.kind != kind; });
-    return all;
-}
-
 std::optional<EventTime> seasonal_time(EventKind kind, const CalendarDate& date) {
     return test_seasonal_event(kind, date, seasonal_year(date.year).of(kind));
 }

@@ -125,14 +125,34 @@ inline std::optional<std::vector<Listing>> listing_of(std::string_view report) {
     return listings;
 }
 
-// The events the program lists for the year.
-inline std::vector<Listing> events_of(std::int32_t year) {
-    auto listings = listing_of(report_of(year));
+// The events a report lists; a failure where it is not made of cells.
+inline std::vector<Listing> events_listed(const std::string& report, std::int32_t year) {
+    auto listings = listing_of(report);
     if (!listings) {
         ADD_FAILURE() << "the report of " << year << " is not made of cells";
         return {};
     }
     return *listings;
+}
+
+// The events the program lists for the year.
+inline std::vector<Listing> events_of(std::int32_t year) {
+    return events_listed(report_of(year), year);
+}
+
+// The events a walk over the year's days lists.
+inline std::vector<Listing> walked_events_of(std::int32_t year) {
+    return events_listed(walked_report_of(year), year);
+}
+
+// The listings of one kind.
+inline std::vector<Listing> of_kind(std::vector<Listing> listings, EventKind kind) {
+    std::erase_if(listings, [&](const Listing& l) { return l.kind != kind; });
+    return listings;
+}
+
+inline std::vector<Listing> events_of(std::int32_t year, EventKind kind) {
+    return of_kind(events_of(year), kind);
 }
 
 }  // namespace almanac::testing_support

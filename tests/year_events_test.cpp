@@ -21,7 +21,9 @@ using testing_support::events_of;
 using testing_support::finder_recurs_around;
 using testing_support::differ_only_at_midnights;
 using testing_support::Listing;
+using testing_support::of_kind;
 using testing_support::report_of;
+using testing_support::walked_events_of;
 using testing_support::walked_report_of;
 
 // The years next to both ends of the 32-bit range and a fixed sample of the
@@ -97,17 +99,6 @@ TEST(YearEvents, EachEventRecursAfterItsCycle) {
         SCOPED_TRACE(testing::Message() << run.from << ".." << run.to);
         expect_recurrence(run.from, run.to);
     }
-}
-
-// The events of one kind in the year, as the finder lists them and as the
-// walk over the days does.
-std::vector<Listing> of_kind(std::vector<Listing> listings, EventKind kind) {
-    std::erase_if(listings, [&](const Listing& l) { return l.kind != kind; });
-    return listings;
-}
-
-std::vector<Listing> walked_events_of(std::int32_t year) {
-    return testing_support::listing_of(walked_report_of(year)).value_or(std::vector<Listing>{});
 }
 
 // Where the per-day test accepts an event on no day or on two, each rule
