@@ -26,6 +26,14 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
 }
 pane_shows() { tmux -L "$server" capture-pane -p -t test | grep -qF -- "$1"; }
 keys() { tmux -L "$server" send-keys -t test "$@"; }
+ended_with() {  # ended_with STATUS FILE: the status and the settings at the end
+    wait_until "the end" test -s "$work/$2"
+    grep -qx "status $1" "$work/$2" || { echo "not status $1: $(cat "$work/$2")"; exit 1; }
+    cmp "$work/before" "$work/$2.stty" || { echo "terminal settings changed"; exit 1; }
+}
+after_run() {  # after_run FILE: the shell writes the status and the settings
+    keys "echo \"status \$?\" > $work/$1.tmp; stty -g > $work/$1.stty; mv $work/$1.tmp $work/$1" Enter
+}
 
 tmux -L "$server" new-session -d -s test -x 80 -y 30 "env -u ENV PS1='ready> ' sh -i"
 tty=$(tmux -L "$server" display-message -p -t test '#{pane_tty}')
@@ -67,9 +75,8 @@ wait_until "the stop" pane_shows "Stopped"
 keys "fg" Enter
 wait_until "the question shown again" last_line_is "Do you want to enter another year (Y/N)?"
 keys "n"
-keys "echo \"status \$?\" > $work/status1" Enter
-wait_until "the end" test -s "$work/status1"
-grep -qx "status 0" "$work/status1" || { echo "not a normal end: $(cat "$work/status1")"; exit 1; }
+after_run question_resumed
+ended_with 0 question_resumed
 
 # stty while the program is stopped (dash's fg leaves the terminal alone):
 # the change holds on resuming and after the end.
@@ -83,11 +90,11 @@ wait_until "the stop" pane_shows "Stopped"
 keys "stty intr ^X; stty -g > $work/changed; fg" Enter
 wait_until "the entry shown again" last_line_is "19"
 keys C-x
-keys "echo \"status \$?\" > $work/status2; stty -g > $work/after" Enter
-wait_until "the end" test -s "$work/status2"
-grep -qx "status 255" "$work/status2" || { echo "the new interrupt key did not break: $(cat "$work/status2")"; exit 1; }
-wait_until "the settings" test -s "$work/after"
-cmp "$work/changed" "$work/after" || { echo "the stty change was undone"; exit 1; }
+after_run changed_while_stopped
+wait_until "the end" test -s "$work/changed_while_stopped"
+grep -qx "status 255" "$work/changed_while_stopped" ||
+    { echo "the new interrupt key did not break: $(cat "$work/changed_while_stopped")"; exit 1; }
+cmp "$work/changed" "$work/changed_while_stopped.stty" || { echo "the stty change was undone"; exit 1; }
 keys "stty intr ^C" Enter
 
 # ----- bash, whose fg gives a job back the mode it stopped in
@@ -95,14 +102,6 @@ keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
 keys "clear" Enter
 wait_until "bash" last_line_is "ready>"
 pane_count() { { tmux -L "$server" capture-pane -p -t test | grep -oF -- "$1" || true; } | wc -l; }
-ended_with() {  # ended_with STATUS FILE: the status and the settings at the end
-    wait_until "the end" test -s "$work/$2"
-    grep -qx "status $1" "$work/$2" || { echo "not status $1: $(cat "$work/$2")"; exit 1; }
-    cmp "$work/before" "$work/$2.stty" || { echo "terminal settings changed"; exit 1; }
-}
-after_run() {  # after_run FILE: the shell writes the status and the settings
-    keys "echo \"status \$?\" > $work/$1.tmp; stty -g > $work/$1.stty; mv $work/$1.tmp $work/$1" Enter
-}
 keys "stty -g > $work/before" Enter
 
 # Started in the background: nothing shown until fg, then the title once.
