@@ -14,6 +14,9 @@ program=$(realpath "$1")
 source_dir=$(realpath "$2")
 work=$(mktemp -d)
 server="almanac-docs-$$"
+# tmux runs a pane's command with the login shell unless SHELL names one,
+# and a service account's login shell may be nologin.
+export SHELL=/bin/sh
 trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/run"
 ln -s "$program" "$work/bin/almanac"

@@ -11,6 +11,9 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
 work=$(mktemp -d)
 server="almanac-suspend-$$"
+# tmux runs a pane's command with the login shell unless SHELL names one,
+# and a service account's login shell may be nologin.
+export SHELL=/bin/sh
 trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 wait_until() {  # wait_until DESCRIPTION COMMAND...
