@@ -222,7 +222,9 @@ void TerminalConsole::come_back() {
 // question or prompt when the dialogue waits for input. Written only when
 // the output is empty, and shorter than its buffer.
 void TerminalConsole::redraw() {
-    static_assert(2 * (LINE_CLEARED.size() + 512) + 1 < sizeof output_buffer_);
+    static_assert(LINE_CLEARED.size() + sizeof last_line_ + 1 + LINE_CLEARED.size() +
+                      sizeof current_line_ <
+                  sizeof output_buffer_);
     redraw_owed_ = false;
     if (awaiting_input_) {
         append(view(LINE_CLEARED));
