@@ -47,6 +47,7 @@ constexpr bool is_continuation(char c) { return (static_cast<unsigned char>(c) &
 // at it and at the modes it points to.
 volatile std::sig_atomic_t raw_mode_active = 0;
 const OwnedModes* owned_modes = nullptr;
+// Set once, at the start: the terminal is the program's controlling terminal.
 volatile std::sig_atomic_t controlling_terminal = 0;
 
 ModeFields fields_of(const termios& settings, tcflag_t mask) {
@@ -98,10 +99,9 @@ TerminalConsole& TerminalConsole::open() {
 }
 
 TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attention) {
-    controlling_ = ::tcgetsid(STDIN_FILENO) == ::getsid(0);
-    controlling_terminal = controlling_ ? 1 : 0;
+    controlling_terminal = ::tcgetsid(STDIN_FILENO) == ::getsid(0) ? 1 : 0;
     // Without a controlling terminal the interrupt character comes as a key.
-    modes_.mask = MODE_FLAGS | (controlling_ ? 0 : ISIG);
+    modes_.mask = MODE_FLAGS | (controlling_terminal != 0 ? 0 : ISIG);
     owned_modes = &modes_;
     posix::catch_ending_signals(on_ending_signal, alternate_stack_);
     posix::catch_break();
@@ -356,7 +356,7 @@ std::optional<Key> TerminalConsole::next_key() {
 std::optional<Key> TerminalConsole::next_typed_key() {
     while (true) {
         const std::optional<Key> key = next_key();
-        if (!key || controlling_ || key->extended || key->paste != Paste::none) return key;
+        if (!key || controlling_terminal != 0 || key->extended || key->paste != Paste::none) return key;
         if (interrupt_ != 0 && key->code() == interrupt_) act_on_break();
         if (suspend_ == 0 || key->code() != suspend_) return key;
     }

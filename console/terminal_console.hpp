@@ -99,7 +99,6 @@ private:
     std::array<char, 4096> output_buffer_;
     std::array<char, 65536> alternate_stack_;
 
-    bool controlling_ = false;  // the terminal is the program's controlling terminal
     OwnedModes modes_{};
     EditingCharacters editing_{};
     cc_t interrupt_ = 0;  // read as keys where the terminal is not controlling
