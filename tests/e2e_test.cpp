@@ -169,6 +169,17 @@ bool list_year(TerminalRun& run, const std::string& year) {
     return run.wait_for(on_terminal(QUESTION));
 }
 
+// Types the key at a run that stands at the prompt with "19" typed, and
+// checks that it breaks: the whole screen, the exit status, the input queue
+// and the settings.
+void break_and_check(TerminalRun& run, const std::string& key, const termios& expected_settings) {
+    run.type(key);
+    EXPECT_EQ(exit_code(run.wait_exit()), 255);
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
+    EXPECT_EQ(run.unread_input(), 0);
+    EXPECT_TRUE(same_settings(run.settings(), expected_settings));
+}
+
 TEST(TerminalMode, EchoAndEraseAtThePrompt) {
     TerminalRun run;
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
@@ -232,11 +243,7 @@ TEST(TerminalMode, BreakWritesCaretCAndExits255) {
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     run.type("19");
     ASSERT_TRUE(run.wait_for("19"));
-    run.type("\x03");
-    const int status = run.wait_exit();
-    EXPECT_EQ(exit_code(status), 255);
-    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
-    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    break_and_check(run, "\x03", run.original());
 }
 
 TEST(TerminalMode, KeysTypedPastTheAnswerAreLeftForTheShell) {
@@ -552,13 +559,9 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
     run.signal(SIGCONT);
     run.type("19");
     ASSERT_TRUE(run.wait_for("19"));
-    run.type("\x18");
-    EXPECT_EQ(exit_code(run.wait_exit()), 255);
-    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
-    EXPECT_EQ(run.unread_input(), 0);
     termios expected = run.original();
     expected.c_cc[VINTR] = 0x18;
-    EXPECT_TRUE(same_settings(run.settings(), expected));
+    break_and_check(run, "\x18", expected);
 }
 
 // A stack too small for the walk: the program dies of the overflow, and the
@@ -595,11 +598,7 @@ TEST(TerminalSignals, NoControllingTerminal) {
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     run.type("1\x1a" "9");
     ASSERT_TRUE(run.wait_for("19"));
-    run.type("\x03");
-    EXPECT_EQ(exit_code(run.wait_exit()), 255);
-    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
-    EXPECT_EQ(run.unread_input(), 0);
-    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    break_and_check(run, "\x03", run.original());
 }
 
 }  // namespace

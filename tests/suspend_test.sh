@@ -29,10 +29,12 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
 }
 pane_shows() { tmux -L "$server" capture-pane -p -t test | grep -qF -- "$1"; }
 keys() { tmux -L "$server" send-keys -t test "$@"; }
-ended_with() {  # ended_with STATUS FILE: the status and the settings at the end
+# ended_with STATUS FILE [SETTINGS]: the status, and the settings at the end
+# the same as those saved in SETTINGS (before, the shell's own).
+ended_with() {
     wait_until "the end" test -s "$work/$2"
     grep -qx "status $1" "$work/$2" || { echo "not status $1: $(cat "$work/$2")"; exit 1; }
-    cmp "$work/before" "$work/$2.stty" || { echo "terminal settings changed"; exit 1; }
+    cmp "$work/${3:-before}" "$work/$2.stty" || { echo "terminal settings not as in ${3:-before}"; exit 1; }
 }
 after_run() {  # after_run FILE: the shell writes the status and the settings
     keys "echo \"status \$?\" > $work/$1.tmp; stty -g > $work/$1.stty; mv $work/$1.tmp $work/$1" Enter
@@ -57,9 +59,8 @@ keys "99" Enter
 wait_until "the report" pane_shows "vernal equinox   21  3 1999"
 wait_until "the question" pane_shows "Do you want to enter another year (Y/N)?"
 keys "n"
-keys "stty -g > $work/final; echo \$? > $work/done" Enter
-wait_until "the end" test -s "$work/done"
-cmp "$work/before" "$work/final" || { echo "terminal not restored at the end"; exit 1; }
+after_run entry_resumed
+ended_with 0 entry_resumed
 last_line_is() {  # the pane's last line that is not empty
     [ "$(tmux -L "$server" capture-pane -p -t test | sed '/^$/d' | tail -1)" = "$1" ]
 }
@@ -94,10 +95,7 @@ keys "stty intr ^X; stty -g > $work/changed; fg" Enter
 wait_until "the entry shown again" last_line_is "19"
 keys C-x
 after_run changed_while_stopped
-wait_until "the end" test -s "$work/changed_while_stopped"
-grep -qx "status 255" "$work/changed_while_stopped" ||
-    { echo "the new interrupt key did not break: $(cat "$work/changed_while_stopped")"; exit 1; }
-cmp "$work/changed" "$work/changed_while_stopped.stty" || { echo "the stty change was undone"; exit 1; }
+ended_with 255 changed_while_stopped changed
 keys "stty intr ^C" Enter
 
 # ----- bash, whose fg gives a job back the mode it stopped in
