@@ -601,6 +601,35 @@ TEST(TerminalSignals, NoControllingTerminal) {
     break_and_check(run, "\x03", run.original());
 }
 
+// The terminal closes under a program that ignores SIGHUP (nohup): it ends
+// at once, with 0 while it waits for an entry or a key and with error 101
+// while its output waits for the terminal.
+TEST(TerminalSignals, HangupWithSighupIgnored) {
+    struct Row {
+        std::string name;
+        std::string keys;
+        std::string wait_for;
+        int status;
+    };
+    const Row rows[] = {
+        {"at the prompt", "19", "19", 0},
+        {"at the question", "2000\r", on_terminal(QUESTION), 0},
+        {"during output held up by Ctrl-S", "\x13" "2000\r", "", 101},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run({.hangup_ignored = true});
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type(row.keys);
+        ASSERT_TRUE(run.wait_for(row.wait_for));
+        if (row.status == 101) {
+            ASSERT_TRUE(run.wait_until_asleep());
+        }
+        run.hang_up();
+        EXPECT_EQ(exit_code(run.wait_exit()), row.status);
+    }
+}
+
 // ----- The screen line written again after a stop --------------------------
 // Stopped by SIGSTOP while a job-control shell takes the terminal: the shell
 // gives the terminal its settings back and writes a line of its own; on the

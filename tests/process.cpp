@@ -135,6 +135,7 @@ TerminalRun::TerminalRun(const TerminalSetup& setup) {
             if (fd >= 0) ::close(fd);
         }
         if (setup.locale != nullptr) ::setenv("LC_ALL", setup.locale, 1);
+        if (setup.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
         exec_program(setup.limits);
     }
     if (input_on_pipe) {
@@ -235,6 +236,11 @@ bool TerminalRun::wait_until_asleep(std::chrono::milliseconds limit) {
         ::sched_yield();
     }
     return false;
+}
+
+void TerminalRun::hang_up() {
+    ::close(master_);
+    master_ = -1;
 }
 
 void TerminalRun::set_settings(const termios& settings) const {

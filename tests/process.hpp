@@ -53,6 +53,7 @@ struct TerminalSetup {
     bool controlling_terminal = true;
     unsigned short columns = 80;
     const char* locale = nullptr;
+    bool hangup_ignored = false;  // as under nohup
 };
 
 // The program on a pseudo-terminal that the test holds both ends of.
@@ -86,6 +87,8 @@ public:
     // Waits until the program sleeps (a write that the terminal holds up);
     // false if that does not happen in time.
     bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Closes the terminal's other end, as a terminal window that closes.
+    void hang_up();
     // Changes the terminal's settings from outside, as stty -F does.
     void set_settings(const termios& settings) const;
 
