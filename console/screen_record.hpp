@@ -57,7 +57,7 @@ private:
     static std::size_t draw(const Line& line, std::span<char> out);
 
     std::array<Line, 2> lines_{};
-    int current_ = 0;
+    std::size_t current_ = 0;
     // A character of several bytes not yet whole.
     std::array<char, 4> pending_{};
     std::uint8_t pending_length_ = 0;

@@ -103,7 +103,7 @@ TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attent
     modes_.mask = MODE_FLAGS | (controlling_terminal != 0 ? 0 : ISIG);
     owned_modes = &modes_;
     // The widths of the characters echoed are the user's locale's.
-    std::setlocale(LC_CTYPE, "");
+    static_cast<void>(std::setlocale(LC_CTYPE, ""));
     posix::catch_ending_signals(on_ending_signal, alternate_stack_);
     posix::catch_break();
     posix::catch_job_control();

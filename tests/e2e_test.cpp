@@ -758,8 +758,10 @@ TEST(TerminalRedraw, StopsDuringAListingToAHeldTerminal) {
             ASSERT_LT(i + 2, rows.size());
             const bool waited = rows[i + 2] == PROMPT.substr(0, PROMPT.size() - 1) ||
                                 rows[i + 2] == QUESTION.substr(0, QUESTION.size() - 1);
-            if (waited && !listing.empty() && listing.back() == rows[i + 2]) listing.pop_back();
-            EXPECT_TRUE(i + 2 < rows.size() && rows[i + 2].starts_with(rows[i])) << i << ": " << rows[i];
+            const bool again = waited && !listing.empty() && listing.back() == rows[i + 2];
+            if (again) listing.pop_back();
+            const std::size_t whole = i + (again ? 3 : 2);
+            EXPECT_TRUE(whole < rows.size() && rows[whole].starts_with(rows[i])) << i << ": " << rows[i];
             ++i;
             continue;
         }
