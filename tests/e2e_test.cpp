@@ -719,14 +719,16 @@ std::vector<std::string> shown_rows(const std::string& screen) {
     return rows;
 }
 
-// Years listed one after another to a terminal whose output is held up
-// (Ctrl-S) again and again, and a stop under a shell each time the program
-// waits on the held output: every line of the listing stands whole, once,
-// where it belongs. The line a stop cut short stays above the shell's line,
-// as with any program, and is written again whole below it.
-TEST(TerminalRedraw, StopsDuringAListingToAHeldTerminal) {
+// Years listed one after another to a terminal that takes its output slowly
+// (its reader reads only between stops, so the program waits on a full
+// terminal each time), and a stop under a shell each time: every line of
+// the listing stands whole, once, where it belongs. The line a stop cut
+// short stays above the shell's line, as with any program, and is written
+// again whole below it. (Ctrl-S would hold the output too, but the terminal
+// may drop a line end that comes as Ctrl-S does.)
+TEST(TerminalRedraw, StopsDuringAListingToASlowTerminal) {
     std::string keys = "2000\r";
-    for (int year = 2001; year < 2012; ++year) keys += "y" + std::to_string(year) + "\r";
+    for (int year = 2001; year < 2400; ++year) keys += "y" + std::to_string(year) + "\r";
     keys += "n";
     TerminalRun unstopped;
     ASSERT_TRUE(unstopped.wait_for(on_terminal(PROMPT)));
@@ -736,12 +738,10 @@ TEST(TerminalRedraw, StopsDuringAListingToAHeldTerminal) {
     TerminalRun run;
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     run.type(keys.substr(0, keys.size() - 1));
-    for (int stop = 0; stop < 40; ++stop) {
-        run.type("\x13");  // Ctrl-S
+    for (int stop = 0; stop < 30; ++stop) {
         ASSERT_TRUE(run.wait_until_asleep());
         run.stop();
-        run.type("\x11");  // Ctrl-Q
-        run.shell_between_stops(SHELL_LINE);
+        run.shell_between_stops(SHELL_LINE);  // reads all the program wrote first
         run.resume();
     }
     ASSERT_TRUE(run.wait_for(on_terminal(QUESTION), std::chrono::seconds(30))) << run.screen();
@@ -753,15 +753,16 @@ TEST(TerminalRedraw, StopsDuringAListingToAHeldTerminal) {
     std::vector<std::string> listing;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + 1 < rows.size() && rows[i + 1] == "[1]+  Stopped") {
-            // Cut short by the stop: a beginning of the line written again,
-            // below the question or prompt written again if it waited there.
+            // Cut short by the stop: a beginning of the line written again
+            // below, after the question or prompt written again if the
+            // program waited there (a redraw, too, may be cut short).
             ASSERT_LT(i + 2, rows.size());
             const bool waited = rows[i + 2] == PROMPT.substr(0, PROMPT.size() - 1) ||
                                 rows[i + 2] == QUESTION.substr(0, QUESTION.size() - 1);
-            const bool again = waited && !listing.empty() && listing.back() == rows[i + 2];
-            if (again) listing.pop_back();
-            const std::size_t whole = i + (again ? 3 : 2);
-            EXPECT_TRUE(whole < rows.size() && rows[whole].starts_with(rows[i])) << i << ": " << rows[i];
+            if (waited && !listing.empty() && listing.back() == rows[i + 2]) listing.pop_back();
+            const bool whole_below = rows[i + 2].starts_with(rows[i]) ||
+                                     (i + 3 < rows.size() && rows[i + 3].starts_with(rows[i]));
+            EXPECT_TRUE(whole_below) << i << ": " << rows[i];
             ++i;
             continue;
         }

@@ -215,7 +215,7 @@ void TerminalRun::resume() const {
 }
 
 void TerminalRun::shell_between_stops(const std::string& line) {
-    drain(std::chrono::milliseconds(0));  // room for the line
+    drain(std::chrono::milliseconds(0));  // all the program wrote, and room for the line
     set_settings(original_);
     check(::write(slave_, line.data(), line.size()) == static_cast<ssize_t>(line.size()), "write");
 }

@@ -84,7 +84,7 @@ public:
     // As a job-control shell does while the program is stopped: gives the
     // terminal its original settings and writes a line of its own on it.
     void shell_between_stops(const std::string& line);
-    // Waits until the program sleeps (a write that the terminal holds up);
+    // Waits until the program sleeps (a write the terminal takes no more of);
     // false if that does not happen in time.
     bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Closes the terminal's other end, as a terminal window that closes.
