@@ -198,6 +198,11 @@ void end_by_break(std::string_view report) {
     throw ProgramExit{BREAK_STATUS};
 }
 
+void end_by_failed_input(Console& console, std::uint16_t site) {
+    console.report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, site});
+    throw ProgramExit{INPUT_ERROR};
+}
+
 void end_by_failed_output(int error, std::uint16_t site) {
     if (error == EPIPE) {
         // The reader has gone (almanac | head): end as quietly as SIGPIPE does.

@@ -12,6 +12,10 @@
 #include <span>
 #include <string_view>
 
+namespace almanac {
+class Console;
+}  // namespace almanac
+
 namespace almanac::posix {
 
 inline constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
@@ -93,6 +97,11 @@ WriteOutcome write_out(int descriptor, std::string_view text);
 // when it takes nothing or at the first signal that cuts the write short,
 // and ends the program with status 255.
 [[noreturn]] void end_by_break(std::string_view report);
+
+// Standard input cannot be read (a directory, a closed descriptor, a device
+// error): a run-time error, not the end of input. The console reports error
+// 100 as it reports every run-time error, and the program ends.
+[[noreturn]] void end_by_failed_input(Console& console, std::uint16_t site);
 
 // Standard output failed: a reader that has gone ends the program as
 // quietly as SIGPIPE does; any other failure is run-time error 101,

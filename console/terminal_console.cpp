@@ -143,7 +143,6 @@ void TerminalConsole::settle() {
                 drop_output(outcome.written);
             }
             if (outcome.error != 0) {
-                drop_output(output().size());
                 leave_raw_mode();
                 posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
             }
@@ -316,7 +315,7 @@ bool TerminalConsole::read_byte(int timeout_ms) {
         if (ready == 0) return false;
         if (ready < 0) {
             if (errno == EINTR) continue;
-            input_failed(static_cast<std::uint16_t>(__LINE__));
+            posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
         }
         std::uint8_t byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
@@ -329,16 +328,10 @@ bool TerminalConsole::read_byte(int timeout_ms) {
         if (got == 0 || error == EIO) {
             end_of_input_ = true;  // the terminal hung up
         } else if (error != EINTR && error != EAGAIN) {
-            input_failed(static_cast<std::uint16_t>(__LINE__));
+            posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
         }
     }
     return false;
-}
-
-// Standard input cannot be read: a run-time error, not the end of input.
-void TerminalConsole::input_failed(std::uint16_t site) {
-    report_runtime_error(posix::INPUT_ERROR, {posix::CONSOLE_UNIT, site});
-    throw ProgramExit{posix::INPUT_ERROR};
 }
 
 // The next whole key. Its bytes may arrive apart, each within the escape

@@ -97,7 +97,6 @@ private:
 
     // Input.
     bool read_byte(int timeout_ms);
-    [[noreturn]] void input_failed(std::uint16_t site);
     std::optional<Key> next_key();
     std::optional<Key> next_typed_key();
     bool edit_line();
