@@ -623,6 +623,12 @@ TEST(TerminalSignals, HangupWithSighupIgnored) {
         run.type(row.keys);
         ASSERT_TRUE(run.wait_for(row.wait_for));
         if (row.status == 101) {
+            // The program has taken the first key, "2", and waits to echo it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (run.unread_input() != 4 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            ASSERT_EQ(run.unread_input(), 4);
             ASSERT_TRUE(run.wait_until_asleep());
         }
         run.hang_up();

@@ -117,28 +117,39 @@ StreamRun run_with_input(const std::string& input, const char* output_path, Chil
     return run;
 }
 
-TerminalRun::TerminalRun(const TerminalSetup& setup) {
+TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<void()>& in_child) {
     winsize size{24, setup.columns, 0, 0};
-    check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
-    check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
-    int input[2] = {-1, -1};
-    const bool input_on_pipe = setup.input_on_pipe;
-    if (input_on_pipe) check(::pipe(input) == 0, "pipe");
-    child_ = ::fork();
-    check(child_ >= 0, "fork");
-    if (child_ == 0) {
+    TerminalChild child{-1, -1, -1, {}};
+    check(::openpty(&child.master, &child.slave, nullptr, nullptr, &size) == 0, "openpty");
+    check(::tcgetattr(child.slave, &child.original) == 0, "tcgetattr");
+    child.pid = ::fork();
+    check(child.pid >= 0, "fork");
+    if (child.pid == 0) {
         ::setsid();
-        if (setup.controlling_terminal) ::ioctl(slave_, TIOCSCTTY, 0);
-        for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
-        if (input_on_pipe) ::dup2(input[0], 0);
-        for (const int fd : {master_, slave_, input[0], input[1]}) {
-            if (fd >= 0) ::close(fd);
-        }
+        if (setup.controlling_terminal) ::ioctl(child.slave, TIOCSCTTY, 0);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(child.slave, fd);
+        ::close(child.master);
+        ::close(child.slave);
+        in_child();
+        ::_exit(127);
+    }
+    return child;
+}
+
+TerminalRun::TerminalRun(const TerminalSetup& setup) {
+    int input[2] = {-1, -1};
+    if (setup.input_on_pipe) check(::pipe(input) == 0, "pipe");
+    const TerminalChild child = start_on_terminal(setup, [&] {
+        if (setup.input_on_pipe) ::dup2(input[0], 0);
         if (setup.locale != nullptr) ::setenv("LC_ALL", setup.locale, 1);
         if (setup.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
-        exec_program(setup.limits);
-    }
-    if (input_on_pipe) {
+        exec_program(setup.limits);  // closes the pipe's ends
+    });
+    child_ = child.pid;
+    master_ = child.master;
+    slave_ = child.slave;
+    original_ = child.original;
+    if (setup.input_on_pipe) {
         ::close(input[0]);
         input_pipe_ = input[1];
     }

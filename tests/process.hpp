@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -55,6 +56,19 @@ struct TerminalSetup {
     const char* locale = nullptr;
     bool hangup_ignored = false;  // as under nohup
 };
+
+// A child process in a session of its own whose standard input, output and
+// error are the slave side of a new pseudo-terminal of the setup's width
+// (its controlling terminal unless the setup says not), running in_child
+// there, which must not return. The parent holds both sides, and the
+// terminal's settings from before the child began.
+struct TerminalChild {
+    pid_t pid;
+    int master;
+    int slave;
+    termios original;
+};
+TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<void()>& in_child);
 
 // The program on a pseudo-terminal that the test holds both ends of.
 class TerminalRun {
