@@ -37,9 +37,10 @@ void Console::put_line_break() {
     column_ = 0;
 }
 
-void Console::write_character(std::string_view bytes) {
+void Console::write_character(std::string_view bytes, int width) {
     append(bytes);
-    if (++column_ == SCREEN_WIDTH) put_line_break();
+    column_ += width;
+    if (column_ >= SCREEN_WIDTH) put_line_break();
     end_write();
 }
 

@@ -53,8 +53,8 @@ public:
     void write(std::string_view text);
     // The same for a text with neither, such as a report cell.
     void write_plain(std::string_view text);
-    // Writes one character of one column, in however many bytes it comes.
-    void write_character(std::string_view bytes);
+    // Writes one character of `width` columns, in however many bytes it comes.
+    void write_character(std::string_view bytes, int width);
     void write_line_break() {
         put_line_break();
         end_write();

@@ -41,16 +41,6 @@ constexpr std::uint8_t scan_of_number(unsigned number) {
 
 constexpr bool is_parameter_or_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
-constexpr bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
-
-// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that
-// cannot begin a character of several bytes.
-constexpr std::uint8_t continuations_after(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return 0;
-}
 
 constexpr unsigned PASTE_BEGIN = 200;  // ESC [ 200 ~
 constexpr std::string_view PASTE_END = "\x1b[201~";

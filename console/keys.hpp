@@ -30,6 +30,17 @@ namespace almanac {
 
 inline constexpr std::uint8_t ESCAPE = 27;
 
+// UTF-8 as the decoder and the console's record of the screen read it.
+constexpr bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that
+// cannot begin a character of several bytes.
+constexpr std::uint8_t continuations_after(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return 0;
+}
+
 // PC scan codes of the extended keys a terminal can send.
 namespace scan {
 inline constexpr std::uint8_t unknown = 0;

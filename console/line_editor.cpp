@@ -16,26 +16,38 @@ void LineEditor::begin(EditingCharacters characters, std::size_t width) {
     width_ = std::min(width, MAX_WIDTH);
     bytes_used_ = 0;
     characters_ = 0;
+    columns_ = 0;
 }
 
-LineEditor::Edit LineEditor::take(const Key& key) {
-    if (key.extended) return {0, {}, false};
+LineEditor::Edit LineEditor::take(const Key& key, int width) {
+    if (key.extended) return {0, {}, 0, false};
     const std::uint8_t code = key.code();
     const bool control = code < ' ' || code == DELETE_KEY;
-    if (control && key.paste == Paste::text) return {0, {}, false};
-    if (code == '\r' || code == '\n') return {0, {}, true};
+    if (control && key.paste == Paste::text) return {0, {}, 0, false};
+    if (code == '\r' || code == '\n') return {0, {}, 0, true};
     const auto is = [code](std::uint8_t special) { return special != 0 && code == special; };
-    if (is(editing_.kill)) return {erase_to(0), {}, false};
-    if (is(editing_.word_erase)) return {erase_to(word_start()), {}, false};
+    if (is(editing_.kill)) return {erase_to(0), {}, 0, false};
+    if (is(editing_.word_erase)) return {erase_to(word_start()), {}, 0, false};
     if (code == BACKSPACE_KEY || code == DELETE_KEY || is(editing_.erase)) {
-        return {erase_to(characters_ == 0 ? 0 : characters_ - 1), {}, false};
+        return {erase_to(characters_ == 0 ? 0 : characters_ - 1), {}, 0, false};
     }
-    if (control || characters_ >= width_) return {0, {}, false};
     const std::string_view typed = key.text();
+    const auto columns = static_cast<std::size_t>(std::max(width, 0));
+    const bool joins = columns == 0 && characters_ > 0;
+    if (control || (!joins && characters_ == MAX_WIDTH) || columns_ + columns > width_ ||
+        bytes_used_ + typed.size() > bytes_.size()) {
+        return {0, {}, 0, false};
+    }
     std::memcpy(bytes_.data() + bytes_used_, typed.data(), typed.size());
     bytes_used_ += typed.size();
-    lengths_[characters_++] = static_cast<std::uint8_t>(typed.size());
-    return {0, typed, false};
+    columns_ += columns;
+    if (joins) {
+        lengths_[characters_ - 1] = static_cast<std::uint8_t>(lengths_[characters_ - 1] + typed.size());
+    } else {
+        lengths_[characters_] = static_cast<std::uint8_t>(typed.size());
+        widths_[characters_++] = static_cast<std::uint8_t>(columns);
+    }
+    return {0, typed, static_cast<int>(columns), false};
 }
 
 // Back from the end, character by character: blanks, then the word.
@@ -48,9 +60,14 @@ std::size_t LineEditor::word_start() const {
     return keep;
 }
 
+// Takes characters back from the end down to keep; returns their columns.
 std::size_t LineEditor::erase_to(std::size_t keep) {
-    const std::size_t erased = characters_ - keep;
-    while (characters_ > keep) bytes_used_ -= lengths_[--characters_];
+    std::size_t erased = 0;
+    while (characters_ > keep) {
+        bytes_used_ -= lengths_[--characters_];
+        erased += widths_[characters_];
+    }
+    columns_ -= erased;
     return erased;
 }
 

@@ -90,7 +90,10 @@ void catch_break() { catch_flagged(SIGINT, on_break); }
 
 void catch_job_control() {
     for (const int s : STOP_SIGNALS) catch_flagged(s, on_stop);
-    catch_flagged(SIGCONT, on_continue);
+    struct sigaction action {};
+    action.sa_handler = on_continue;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCONT, &action, nullptr);
 }
 
 void catch_ending_signals(void (*handler)(int), std::span<char> alternate_stack) {
@@ -114,9 +117,18 @@ void set_default_action(int signal_number) {
     ::sigaction(signal_number, &action, nullptr);
 }
 
-void stop_while_in_background() {
-    termios now{};
-    if (::tcgetattr(STDIN_FILENO, &now) == 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &now);
+// tcdrain is a call the terminal refuses to a background process group:
+// with SIGTTOU at its default action the refusal stops the program, and a
+// signal caught meanwhile (SIGCONT, SIGINT) makes it return EINTR once the
+// program runs again. In the foreground it waits only for the output to
+// drain; from a hung-up terminal, or from an orphaned process group, it
+// fails.
+Foreground stop_until_foreground() {
+    set_default_action(SIGTTOU);
+    const int result = ::tcdrain(STDIN_FILENO);
+    const int error = errno;
+    catch_flagged(SIGTTOU, on_stop);
+    return result == 0 || error == EINTR ? Foreground::asked : Foreground::lost;
 }
 
 // SIGCONT stays blocked over the stop, so that it is still pending after it:
@@ -130,9 +142,7 @@ bool stop_by_default(int signal_number) {
         } else {
             // The terminal's own stop, only while the program is still in
             // the background.
-            set_default_action(SIGTTOU);
-            stop_while_in_background();
-            catch_flagged(SIGTTOU, on_stop);
+            static_cast<void>(stop_until_foreground());
         }
         sigset_t pending;
         sigemptyset(&pending);
@@ -179,11 +189,18 @@ void end_by_break(std::string_view report) {
         pollfd output{STDOUT_FILENO, POLLOUT, 0};
         if (::poll(&output, 1, BREAK_REPORT_TIMEOUT_MS) <= 0) break;
         const ssize_t written = ::write(STDOUT_FILENO, report.data(), report.size());
-        if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // A signal that cuts the write short (SIGTTOU from a terminal whose
+        // output is not the program's) ends it: the program is on its way out.
+        if (written < 0 && errno == EAGAIN) continue;
         if (written <= 0) break;
         report.remove_prefix(static_cast<std::size_t>(written));
     }
     throw ProgramExit{BREAK_STATUS};
+}
+
+void end_by_failed_input(Console& console, std::uint16_t site) {
+    console.report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, site});
+    throw ProgramExit{INPUT_ERROR};
 }
 
 void end_by_failed_output(int error, std::uint16_t site) {

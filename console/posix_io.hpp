@@ -12,6 +12,10 @@
 #include <span>
 #include <string_view>
 
+namespace almanac {
+class Console;
+}  // namespace almanac
+
 namespace almanac::posix {
 
 inline constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
@@ -33,7 +37,9 @@ PendingSignals take_pending_signals();
 
 // SIGINT raises the break flag.
 void catch_break();
-// SIGTSTP, SIGTTIN and SIGTTOU raise the stop flag, SIGCONT the continue flag.
+// SIGTSTP, SIGTTIN and SIGTTOU raise the stop flag, SIGCONT the continue flag
+// (even where it was ignored at the start: a continue must cut short the call
+// a stop interrupted, never let it restart).
 void catch_job_control();
 // Every signal whose default action ends the process and that can be caught,
 // but SIGINT, goes to the handler, on the alternate stack given and with every
@@ -41,10 +47,18 @@ void catch_job_control();
 // the program); the handler runs once, then the signal's default action.
 void catch_ending_signals(void (*handler)(int), std::span<char> alternate_stack);
 void set_default_action(int signal_number);
-// Sets the terminal's settings to what they are: with SIGTTOU at its default
-// action, that stops a program in the background until it is in the
-// foreground, and does nothing anywhere else.
-void stop_while_in_background();
+// What came of asking the terminal for the foreground.
+enum class Foreground : std::uint8_t {
+    asked,  // the program has the terminal, or was stopped until a signal came
+    lost,   // the terminal hung up, or the program can never have it (an
+            // orphaned process group in the background)
+};
+// Waits stopped while the program is in the terminal's background, as any
+// reader of a terminal does: there the terminal stops it with SIGTTOU (at
+// its default action here) until a signal comes, SIGCONT or another. The
+// call that asks carries no settings, so nothing from before the stop is
+// written after it.
+Foreground stop_until_foreground();
 // Stops the program as the stop signal's default action would, where that
 // still applies: Ctrl-Z's always, the terminal's (SIGTTIN, SIGTTOU) only while
 // the program is in the background. True if it was stopped and has been
@@ -80,8 +94,14 @@ struct WriteOutcome {
 WriteOutcome write_out(int descriptor, std::string_view text);
 
 // The break: writes the report to standard output, giving up after a second
-// when it takes nothing, and ends the program with status 255.
+// when it takes nothing or at the first signal that cuts the write short,
+// and ends the program with status 255.
 [[noreturn]] void end_by_break(std::string_view report);
+
+// Standard input cannot be read (a directory, a closed descriptor, a device
+// error): a run-time error, not the end of input. The console reports error
+// 100 as it reports every run-time error, and the program ends.
+[[noreturn]] void end_by_failed_input(Console& console, std::uint16_t site);
 
 // Standard output failed: a reader that has gone ends the program as
 // quietly as SIGPIPE does; any other failure is run-time error 101,

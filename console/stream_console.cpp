@@ -40,10 +40,7 @@ void StreamConsole::flush() {
     while (!output().empty()) {
         const posix::WriteOutcome outcome = posix::write_out(STDOUT_FILENO, output());
         drop_output(outcome.written);
-        if (outcome.error != 0) {
-            drop_output(output().size());
-            posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
-        }
+        if (outcome.error != 0) posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
         act_on_signals();
     }
 }
@@ -96,10 +93,7 @@ bool StreamConsole::read_more() {
         }
     }
     if (end_of_input_) return false;
-    // Standard input cannot be read (a directory, a closed descriptor, a
-    // device error): a run-time error, not the end of input.
-    report_runtime_error(posix::INPUT_ERROR, {posix::CONSOLE_UNIT, static_cast<std::uint16_t>(__LINE__)});
-    throw ProgramExit{posix::INPUT_ERROR};
+    posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
 }
 
 std::optional<std::uint8_t> StreamConsole::next_byte() {

@@ -1,11 +1,13 @@
 #include "console/terminal_console.hpp"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 
 #include "console/posix_io.hpp"
@@ -14,12 +16,11 @@ namespace almanac {
 namespace {
 
 constexpr int ESCAPE_TIMEOUT_MS = 100;  // a key's bytes further apart than this are two keys
-constexpr int BACKGROUND_LOOK_MS = 100;
 constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
 // The console's mode: the flags in the mask off, reads that return each byte.
 constexpr ModeFields RAW_MODE{0, 1, 0};
 
-// Backspace, blank, backspace: one erased character, for a whole entry.
+// Backspace, blank, backspace: one erased column, for a whole entry.
 constexpr auto ERASURES = [] {
     std::array<char, LineEditor::MAX_WIDTH * 3> text{};
     for (std::size_t i = 0; i < text.size(); i += 3) {
@@ -30,18 +31,16 @@ constexpr auto ERASURES = [] {
     return text;
 }();
 
-// Carriage return, blanks up to the last column, carriage return: the line
-// the cursor is on, emptied.
-constexpr auto LINE_CLEARED = [] {
-    std::array<char, Console::SCREEN_WIDTH + 1> text{};
-    text.fill(' ');
-    text.front() = '\r';
-    text.back() = '\r';
-    return text;
-}();
-constexpr std::string_view view(const auto& text) { return {text.data(), text.size()}; }
+// The widest line the console empties; a wider terminal's columns beyond it
+// hold nothing of the program's.
+constexpr int WIDEST_CLEARED = 256;
 
-constexpr bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// The terminal's width in columns; the screen's where it does not say.
+int terminal_columns() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return Console::SCREEN_WIDTH;
+    return size.ws_col;
+}
 
 // Up while the terminal is in the console's mode; the ending handler looks
 // at it and at the modes it points to.
@@ -103,13 +102,15 @@ TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attent
     // Without a controlling terminal the interrupt character comes as a key.
     modes_.mask = MODE_FLAGS | (controlling_terminal != 0 ? 0 : ISIG);
     owned_modes = &modes_;
+    // The widths of the characters echoed are the user's locale's.
+    static_cast<void>(std::setlocale(LC_CTYPE, ""));
     posix::catch_ending_signals(on_ending_signal, alternate_stack_);
     posix::catch_break();
-    // Started in the background, the program waits stopped here, before it
-    // writes anything; SIGTTOU is still at its default action.
-    posix::stop_while_in_background();
     posix::catch_job_control();
-    take_up_settings(true);
+    // Started in the background, the program waits stopped here, before it
+    // writes anything.
+    wait_for_terminal();
+    if (!settings_taken_) take_up_settings();
     enter_raw_mode();
 }
 
@@ -120,30 +121,36 @@ void TerminalConsole::finish() { settle(); }
 // ---------------------------------------------------------------------------
 // Output: every write is shown at once.
 
-void TerminalConsole::after_write() {
-    remember(output().substr(remembered_));
-    remembered_ = output().size();
-    settle();
-}
+void TerminalConsole::after_write() { settle(); }
 
 // Only a write longer than the whole buffer gets here.
-void TerminalConsole::make_room() { after_write(); }
+void TerminalConsole::make_room() { settle(); }
 
+// What the terminal has taken of the output goes into the record of what
+// it shows; a redraw is not in it, as it writes again what the record holds.
 void TerminalConsole::settle() {
     while (true) {
-        const posix::WriteOutcome outcome = posix::write_out(STDOUT_FILENO, output());
-        drop_output(outcome.written);
-        remembered_ -= std::min(remembered_, outcome.written);
-        if (outcome.error != 0) {
-            drop_output(output().size());
-            leave_raw_mode();
-            posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
+        const bool redrawing = redraw_written_ < redraw_length_;
+        const std::string_view next =
+            redrawing ? std::string_view{redraw_.data() + redraw_written_, redraw_length_ - redraw_written_}
+                      : output();
+        if (!next.empty()) {
+            const posix::WriteOutcome outcome = posix::write_out(STDOUT_FILENO, next);
+            if (redrawing) {
+                redraw_written_ += outcome.written;
+            } else {
+                shown_.take(output().substr(0, outcome.written));
+                drop_output(outcome.written);
+            }
+            if (outcome.error != 0) {
+                leave_raw_mode();
+                posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
+            }
         }
         if (posix::attention != 0 || (comeback_owed_ && terminal_is_ours())) {
             act_on_signals();
-        } else if (output().empty()) {
-            if (!redraw_owed_) return;
-            redraw();
+        } else if (redraw_written_ == redraw_length_ && output().empty()) {
+            return;
         }
     }
 }
@@ -152,23 +159,6 @@ void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
     append(runtime_error_text(number, site).view());
     set_column(0);
     after_write();
-}
-
-// Keeps the text of the screen line being written and of the one before;
-// a backspace takes back the line's last character.
-void TerminalConsole::remember(std::string_view text) {
-    for (const char c : text) {
-        if (c == '\n') {
-            last_line_ = current_line_;
-            last_length_ = current_length_;
-            current_length_ = 0;
-        } else if (c == '\b') {
-            while (current_length_ > 0 && is_continuation(current_line_[--current_length_])) {
-            }
-        } else if (current_length_ < current_line_.size()) {
-            current_line_[current_length_++] = c;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -182,10 +172,13 @@ void TerminalConsole::act_on_signals() {
 }
 
 // Discards waiting keys and unwritten output, writes "^C" and a line break
-// at once, and ends the program.
+// at once, and ends the program. In the background the terminal is the
+// foreground's: its keys and its screen are left alone. (From there the
+// terminal refuses the flush anyway: SIGTTOU is caught.)
 void TerminalConsole::act_on_break() {
-    posix::with_signal_blocked(SIGTTOU, [] { return ::tcflush(STDIN_FILENO, TCIFLUSH); });
     drop_output(output().size());
+    if (!terminal_is_ours()) throw ProgramExit{posix::BREAK_STATUS};
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
     posix::end_by_break("^C\n");
 }
 
@@ -212,31 +205,43 @@ void TerminalConsole::come_back() {
     if (!terminal_is_ours()) return;
     if (!comeback_owed_ && raw_mode_in_effect()) return;
     comeback_owed_ = false;
-    take_up_settings(false);
+    take_up_settings();
     enter_raw_mode();
-    redraw_owed_ = true;
+    prepare_redraw();
+}
+
+bool TerminalConsole::wait_for_terminal() {
+    while (!terminal_is_ours()) {
+        if (posix::stop_until_foreground() == posix::Foreground::lost) return false;
+        act_on_signals();
+    }
+    return true;
 }
 
 // The shell has written its own lines meanwhile: the line the cursor is on
 // is written again whole from its first column, after the line of the
-// question or prompt when the dialogue waits for input. Written only when
-// the output is empty, and shorter than its buffer.
-void TerminalConsole::redraw() {
-    static_assert(LINE_CLEARED.size() + sizeof last_line_ + 1 + LINE_CLEARED.size() +
-                      sizeof current_line_ <
-                  sizeof output_buffer_);
-    redraw_owed_ = false;
+// question or prompt when the dialogue waits for input, each first emptied
+// across the terminal's width. Nothing is written for an empty line the
+// dialogue does not wait on: the shell leaves the cursor on an empty line.
+void TerminalConsole::prepare_redraw() {
+    static_assert(2 * (WIDEST_CLEARED + 1 + ScreenRecord::LINE_BYTES) + 1 <= sizeof redraw_);
+    redraw_length_ = 0;
+    redraw_written_ = 0;
+    if (!awaiting_input_ && shown_.current_is_empty()) return;
+    const int blanks = std::min(terminal_columns(), WIDEST_CLEARED) - 1;
+    const auto clear_line = [&] {
+        redraw_[redraw_length_++] = '\r';
+        for (int i = 0; i < blanks; ++i) redraw_[redraw_length_++] = ' ';
+        redraw_[redraw_length_++] = '\r';
+    };
+    const std::span<char> rest{redraw_};
     if (awaiting_input_) {
-        append(view(LINE_CLEARED));
-        append({last_line_.data(), last_length_});
-        append("\n");
+        clear_line();
+        redraw_length_ += shown_.draw_previous(rest.subspan(redraw_length_));
+        redraw_[redraw_length_++] = '\n';
     }
-    append(view(LINE_CLEARED));
-    const std::string_view line{current_line_.data(), current_length_};
-    append(line);
-    remembered_ = output().size();
-    set_column(static_cast<int>(std::count_if(line.begin(), line.end(),
-                                              [](char c) { return !is_continuation(c); })));
+    clear_line();
+    redraw_length_ += shown_.draw_current(rest.subspan(redraw_length_));
 }
 
 // ---------------------------------------------------------------------------
@@ -246,11 +251,12 @@ void TerminalConsole::redraw() {
 // The user's values of the fields the console sets, from the terminal as it
 // is now; unless they are the console's own (a shell that restores a job's
 // mode on fg), which leaves the user's as they were.
-void TerminalConsole::take_up_settings(bool first) {
+void TerminalConsole::take_up_settings() {
     termios now{};
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
     const ModeFields found = fields_of(now, modes_.mask);
-    if (first || found != RAW_MODE) modes_.user = found;
+    if (!settings_taken_ || found != RAW_MODE) modes_.user = found;
+    settings_taken_ = true;
     editing_ = {now.c_cc[VERASE], now.c_cc[VWERASE], now.c_cc[VKILL]};
     interrupt_ = now.c_cc[VINTR];
     suspend_ = now.c_cc[VSUSP];
@@ -299,18 +305,17 @@ bool TerminalConsole::raw_mode_in_effect() const {
 bool TerminalConsole::read_byte(int timeout_ms) {
     while (!end_of_input_) {
         settle();
-        // In the background the terminal's input is the shell's: the console
-        // looks again now and then whether it has the terminal, as fg gives
-        // it to a job that runs without a signal.
+        // In the background the terminal's input is the foreground's: the
+        // program waits stopped until it has the terminal, as fg gives it.
         if (!terminal_is_ours()) {
-            static_cast<void>(posix::wait_for(-1, 0, BACKGROUND_LOOK_MS));  // a pause, cut short by a signal
+            if (!wait_for_terminal()) end_of_input_ = true;
             continue;
         }
         const int ready = posix::wait_for(STDIN_FILENO, POLLIN, timeout_ms);
         if (ready == 0) return false;
         if (ready < 0) {
             if (errno == EINTR) continue;
-            input_failed(static_cast<std::uint16_t>(__LINE__));
+            posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
         }
         std::uint8_t byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
@@ -320,19 +325,13 @@ bool TerminalConsole::read_byte(int timeout_ms) {
             unfed_ = byte;
             return true;
         }
-        if (got == 0) {
+        if (got == 0 || error == EIO) {
             end_of_input_ = true;  // the terminal hung up
         } else if (error != EINTR && error != EAGAIN) {
-            input_failed(static_cast<std::uint16_t>(__LINE__));
+            posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
         }
     }
     return false;
-}
-
-// Standard input cannot be read: a run-time error, not the end of input.
-void TerminalConsole::input_failed(std::uint16_t site) {
-    report_runtime_error(posix::INPUT_ERROR, {posix::CONSOLE_UNIT, site});
-    throw ProgramExit{posix::INPUT_ERROR};
 }
 
 // The next whole key. Its bytes may arrive apart, each within the escape
@@ -363,15 +362,17 @@ std::optional<Key> TerminalConsole::next_typed_key() {
 }
 
 // One line typed with echo and erase, ended by Enter. The line never
-// reaches the last column, so erasing never has to cross a line.
+// reaches the last column of the screen or of a narrower terminal, so
+// erasing never has to cross a line.
 bool TerminalConsole::edit_line() {
-    editor_.begin(editing_, static_cast<std::size_t>(SCREEN_WIDTH - 1 - column()));
+    const int width = std::min(SCREEN_WIDTH, terminal_columns()) - 1 - column();
+    editor_.begin(editing_, static_cast<std::size_t>(std::max(width, 1)));
     while (true) {
         const std::optional<Key> key = next_typed_key();
         if (!key) return false;
-        const LineEditor::Edit edit = editor_.take(*key);
+        const LineEditor::Edit edit = editor_.take(*key, character_width(key->text()));
         if (edit.erased > 0) write({ERASURES.data(), edit.erased * 3});
-        if (!edit.typed.empty()) write_character(edit.typed);
+        if (!edit.typed.empty()) write_character(edit.typed, edit.typed_width);
         if (edit.ended) {
             write_line_break();
             entry_position_ = 0;

@@ -5,14 +5,20 @@
 // console's own (LineEditor), with echo and erase; escape sequences become
 // extended keys. Every write is shown at once.
 //
-// Job control: Ctrl-Z gives the terminal back as it was found and stops the
-// program; once it has really been stopped and continued and has the
-// terminal again, the console takes up its mode again and rewrites the
-// screen line it was on (and, while it waits for input, the line of the
-// question or prompt above it). Started in the background, the program is
-// stopped by the terminal before it writes anything. When the terminal is
-// not the program's controlling terminal, its interrupt character is read
-// as a key and acts as the break, and its suspend character is ignored.
+// Job control, as every reader of a terminal: Ctrl-Z gives the terminal back
+// as it was found and stops the program. In the background, the program is
+// stopped by the terminal (SIGTTOU) as soon as it needs it: before it writes
+// anything when started there, whenever it waits for a key, and for any
+// output the terminal refuses (stty tostop). Once it has the terminal again,
+// the console reads the terminal's settings afresh, takes up its mode again
+// and writes again, whole, the screen line it was on (and, while it waits
+// for input, the line of the question or prompt above it), from its record
+// of what the terminal has shown. A terminal that hangs up ends the program:
+// the end of input while it waits for a key, failed output while it writes.
+// A break in the background ends the program without touching the terminal.
+// When the terminal is not the program's controlling terminal, its interrupt
+// character is read as a key and acts as the break, and its suspend
+// character is ignored.
 //
 // The terminal, the signal handlers and the buffers belong to the process,
 // so there is one console: open() makes it the first time and returns it
@@ -29,6 +35,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
+#include "console/screen_record.hpp"
 
 namespace almanac {
 
@@ -71,17 +78,18 @@ private:
     void after_write() override;
 
     // Writes all the output, acting on signals as they come, and the redraw
-    // they call for; the one caller of act_on_signals.
+    // they call for before the rest; the one caller of act_on_signals.
     void settle();
     void act_on_signals();
     [[noreturn]] void act_on_break();
     bool stop(int signal_number);
     void come_back();
-    void redraw();
-    void remember(std::string_view text);
+    void prepare_redraw();
+    // Waits stopped until the program has the terminal; false if it never can.
+    bool wait_for_terminal();
 
     // Terminal modes.
-    void take_up_settings(bool first);
+    void take_up_settings();
     void enter_raw_mode();
     void leave_raw_mode();
     bool apply(ModeFields fields) const;
@@ -89,7 +97,6 @@ private:
 
     // Input.
     bool read_byte(int timeout_ms);
-    [[noreturn]] void input_failed(std::uint16_t site);
     std::optional<Key> next_key();
     std::optional<Key> next_typed_key();
     bool edit_line();
@@ -104,15 +111,15 @@ private:
     cc_t interrupt_ = 0;  // read as keys where the terminal is not controlling
     cc_t suspend_ = 0;
 
+    bool settings_taken_ = false;
     bool comeback_owed_ = false;  // stopped and continued, not yet with the terminal again
-    bool redraw_owed_ = false;
 
-    // The screen line being written and the one before it, to write again.
-    std::array<char, 512> current_line_;
-    std::size_t current_length_ = 0;
-    std::array<char, 512> last_line_;
-    std::size_t last_length_ = 0;
-    std::size_t remembered_ = 0;  // how much of the output is in them
+    // What the terminal shows, and the text that writes it again after a
+    // stop, written ahead of the rest of the output.
+    ScreenRecord shown_;
+    std::array<char, 4096> redraw_;
+    std::size_t redraw_length_ = 0;
+    std::size_t redraw_written_ = 0;
 
     std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;

@@ -19,7 +19,13 @@ int run_on(ProcessConsole& console) {
 
 }  // namespace
 
+// A console may end the program as it opens (a break while it waits to have
+// the terminal).
 int main() {
-    if (almanac::TerminalConsole::usable()) return run_on(almanac::TerminalConsole::open());
-    return run_on(almanac::StreamConsole::open());
+    try {
+        if (almanac::TerminalConsole::usable()) return run_on(almanac::TerminalConsole::open());
+        return run_on(almanac::StreamConsole::open());
+    } catch (const almanac::ProgramExit& exit) {
+        return exit.status;
+    }
 }

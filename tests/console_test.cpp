@@ -2,8 +2,6 @@
 // columns, through the fake console and through the real consoles of a
 // child process on a pipe and on a pseudo-terminal.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "console/stream_console.hpp"
 #include "console/terminal_console.hpp"
 #include "fake_console.hpp"
+#include "process.hpp"
 #include "terminal_text.hpp"
 
 namespace almanac {
@@ -92,36 +91,33 @@ TEST(PlainRuns, ManyRunsThroughASmallBuffer) {
 // (its controlling terminal, in a session of its own), with the process's
 // console; the child ends as soon as it is done.
 std::string child_output(bool terminal, const std::function<void()>& body) {
-    int master = -1;
-    int slave = -1;
-    int pipe_ends[2] = {-1, -1};
-    if (terminal) {
-        winsize size{24, 80, 0, 0};
-        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return "openpty failed";
-    } else if (::pipe(pipe_ends) != 0) {
-        return "pipe failed";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (terminal) {
-            ::setsid();
-            ::ioctl(slave, TIOCSCTTY, 0);
-            ::dup2(slave, STDIN_FILENO);
-            ::dup2(slave, STDOUT_FILENO);
-            ::close(master);
-        } else {
-            ::dup2(pipe_ends[1], STDOUT_FILENO);
-            ::close(pipe_ends[0]);
-        }
+    const auto run_body = [&] {
         try {
             body();
         } catch (...) {
             ::_exit(1);
         }
         ::_exit(0);
+    };
+    int reader = -1;
+    pid_t child = -1;
+    if (terminal) {
+        const testing_support::TerminalChild started = testing_support::start_on_terminal({}, run_body);
+        ::close(started.slave);
+        reader = started.master;
+        child = started.pid;
+    } else {
+        int pipe_ends[2] = {-1, -1};
+        if (::pipe(pipe_ends) != 0) return "pipe failed";
+        child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe_ends[1], STDOUT_FILENO);
+            ::close(pipe_ends[0]);
+            run_body();
+        }
+        ::close(pipe_ends[1]);
+        reader = pipe_ends[0];
     }
-    const int reader = terminal ? master : pipe_ends[0];
-    ::close(terminal ? slave : pipe_ends[1]);
     std::string output;
     char buffer[4096];
     for (ssize_t got = 0; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {

@@ -601,5 +601,181 @@ TEST(TerminalSignals, NoControllingTerminal) {
     break_and_check(run, "\x03", run.original());
 }
 
+// The terminal closes under a program that ignores SIGHUP (nohup): it ends
+// at once, with 0 while it waits for an entry or a key and with error 101
+// while its output waits for the terminal.
+TEST(TerminalSignals, HangupWithSighupIgnored) {
+    struct Row {
+        std::string name;
+        std::string keys;
+        std::string wait_for;
+        int status;
+    };
+    const Row rows[] = {
+        {"at the prompt", "19", "19", 0},
+        {"at the question", "2000\r", on_terminal(QUESTION), 0},
+        {"during output held up by Ctrl-S", "\x13" "2000\r", "", 101},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run({.hangup_ignored = true});
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type(row.keys);
+        ASSERT_TRUE(run.wait_for(row.wait_for));
+        if (row.status == 101) {
+            // The program has taken the first key, "2", and waits to echo it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (run.unread_input() != 4 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            ASSERT_EQ(run.unread_input(), 4);
+            ASSERT_TRUE(run.wait_until_asleep());
+        }
+        run.hang_up();
+        EXPECT_EQ(exit_code(run.wait_exit()), row.status);
+    }
+}
+
+// ----- The screen line written again after a stop --------------------------
+// Stopped by SIGSTOP while a job-control shell takes the terminal: the shell
+// gives the terminal its settings back and writes a line of its own; on the
+// continue the console finds its mode gone, takes it up again and writes the
+// lines it was on again, whole.
+
+const std::string SHELL_LINE = "\n[1]+  Stopped\n";  // as the terminal shows it: on_terminal
+
+// What emptying the line the cursor is on takes on a terminal of the width.
+std::string cleared(int columns) { return "\r" + std::string(static_cast<std::size_t>(columns - 1), ' ') + "\r"; }
+
+void stop_under_a_shell(TerminalRun& run) {
+    run.stop();
+    run.shell_between_stops(SHELL_LINE);
+    run.resume();
+}
+
+// At the prompt, keys typed and echoed, then a stop: the prompt and the
+// entry are written again as the line editor holds it, each line emptied
+// first across the terminal's width, and the rest of the year typed after
+// it makes the year.
+TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
+    struct Row {
+        std::string name;
+        testing_support::TerminalSetup setup;
+        std::string keys;
+        std::string echo;      // what the terminal shows of them
+        std::string redrawn;   // the entry written again
+        std::string rest;      // typed after the stop
+        std::string listed;    // a line of the year's report
+    };
+    const std::string wide = "\xe5\xb9\xb4";  // a CJK character two columns wide
+    const std::string accent = "\xcc\x81";    // a combining acute accent
+    const Row rows[] = {
+        {"a lone continuation byte erased", {}, "2\x80\x7f" "000", "2\x80\b \b000", "2000", "\r",
+         "vernal equinox   20  3 2000"},
+        {"a 40-column terminal", {.columns = 40}, "19", "19", "19", "99\r", "vernal equinox   21  3 1999"},
+        {"four wide characters erased", {.locale = "C.UTF-8"}, wide + wide + wide + wide + "\x7f\x7f\x7f\x7f",
+         wide + wide + wide + wide + erased(8), "", "2000\r", "vernal equinox   20  3 2000"},
+        {"a combining accent erased with its letter", {.locale = "C.UTF-8"}, "1e" + accent + "\x7f",
+         "1e" + accent + erased(1), "1", "999\r", "vernal equinox   21  3 1999"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run(row.setup);
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type(row.keys);
+        const bool echoed = run.wait_for(row.echo, std::chrono::seconds(3));
+        EXPECT_TRUE(echoed) << run.screen();
+        if (!echoed) continue;
+        stop_under_a_shell(run);
+        const std::string clear = cleared(row.setup.columns);
+        const std::string prompt_line = PROMPT.substr(0, PROMPT.size() - 1);
+        const bool redrawn = run.wait_for(on_terminal(SHELL_LINE) + clear + prompt_line + "\r\n" + clear +
+                                          row.redrawn, std::chrono::seconds(3));
+        EXPECT_TRUE(redrawn) << run.screen();
+        if (!redrawn) continue;
+        run.type(row.rest);
+        ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+        EXPECT_NE(run.screen().find(row.listed), std::string::npos) << run.screen();
+        run.type("n");
+        EXPECT_EQ(exit_code(run.wait_exit()), 0);
+        EXPECT_TRUE(same_settings(run.settings(), run.original()));
+    }
+}
+
+// The rows a terminal shows of what was written to it, blanks at their ends
+// dropped.
+std::vector<std::string> shown_rows(const std::string& screen) {
+    std::vector<std::string> rows(1);
+    std::size_t column = 0;
+    for (const char c : screen) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            rows.emplace_back();
+            column = 0;
+        } else if (c == '\b') {
+            column = column > 0 ? column - 1 : 0;
+        } else {
+            std::string& row = rows.back();
+            if (row.size() <= column) row.resize(column + 1, ' ');
+            row[column++] = c;
+        }
+    }
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return rows;
+}
+
+// Years listed one after another to a terminal that takes its output slowly
+// (its reader reads only between stops, so the program waits on a full
+// terminal each time), and a stop under a shell each time: every line of
+// the listing stands whole, once, where it belongs. The line a stop cut
+// short stays above the shell's line, as with any program, and is written
+// again whole below it. (Ctrl-S would hold the output too, but the terminal
+// may drop a line end that comes as Ctrl-S does.)
+TEST(TerminalRedraw, StopsDuringAListingToASlowTerminal) {
+    std::string keys = "2000\r";
+    for (int year = 2001; year < 2400; ++year) keys += "y" + std::to_string(year) + "\r";
+    keys += "n";
+    TerminalRun unstopped;
+    ASSERT_TRUE(unstopped.wait_for(on_terminal(PROMPT)));
+    unstopped.type(keys);
+    ASSERT_EQ(exit_code(unstopped.wait_exit()), 0);
+
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type(keys.substr(0, keys.size() - 1));
+    for (int stop = 0; stop < 30; ++stop) {
+        ASSERT_TRUE(run.wait_until_asleep());
+        run.stop();
+        run.shell_between_stops(SHELL_LINE);  // reads all the program wrote first
+        run.resume();
+    }
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION), std::chrono::seconds(30))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+
+    const std::vector<std::string> expected = shown_rows(unstopped.screen());
+    const std::vector<std::string> rows = shown_rows(run.screen());
+    std::vector<std::string> listing;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 1 < rows.size() && rows[i + 1] == "[1]+  Stopped") {
+            // Cut short by the stop: a beginning of the line written again
+            // below, after the question or prompt written again if the
+            // program waited there (a redraw, too, may be cut short).
+            ASSERT_LT(i + 2, rows.size());
+            const bool waited = rows[i + 2] == PROMPT.substr(0, PROMPT.size() - 1) ||
+                                rows[i + 2] == QUESTION.substr(0, QUESTION.size() - 1);
+            if (waited && !listing.empty() && listing.back() == rows[i + 2]) listing.pop_back();
+            const bool whole_below = rows[i + 2].starts_with(rows[i]) ||
+                                     (i + 3 < rows.size() && rows[i + 3].starts_with(rows[i]));
+            EXPECT_TRUE(whole_below) << i << ": " << rows[i];
+            ++i;
+            continue;
+        }
+        listing.push_back(rows[i]);
+    }
+    EXPECT_EQ(listing, expected);
+}
+
 }  // namespace
 }  // namespace almanac

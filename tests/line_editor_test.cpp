@@ -4,6 +4,7 @@
 
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
+#include "console/screen_record.hpp"
 
 namespace almanac {
 namespace {
@@ -24,7 +25,7 @@ Edited type(const std::string& bytes, std::size_t width,
     KeyDecoder decoder;
     Edited out;
     const auto take = [&](const Key& key) {
-        const LineEditor::Edit edit = editor.take(key);
+        const LineEditor::Edit edit = editor.take(key, character_width(key.text()));
         for (std::size_t i = 0; i < edit.erased; ++i) out.echo += "\b \b";
         out.echo += edit.typed;
         if (edit.ended) {

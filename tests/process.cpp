@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -116,25 +117,39 @@ StreamRun run_with_input(const std::string& input, const char* output_path, Chil
     return run;
 }
 
-TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits, bool controlling_terminal) {
-    winsize size{24, 80, 0, 0};
-    check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
-    check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
-    int input[2] = {-1, -1};
-    if (input_on_pipe) check(::pipe(input) == 0, "pipe");
-    child_ = ::fork();
-    check(child_ >= 0, "fork");
-    if (child_ == 0) {
+TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<void()>& in_child) {
+    winsize size{24, setup.columns, 0, 0};
+    TerminalChild child{-1, -1, -1, {}};
+    check(::openpty(&child.master, &child.slave, nullptr, nullptr, &size) == 0, "openpty");
+    check(::tcgetattr(child.slave, &child.original) == 0, "tcgetattr");
+    child.pid = ::fork();
+    check(child.pid >= 0, "fork");
+    if (child.pid == 0) {
         ::setsid();
-        if (controlling_terminal) ::ioctl(slave_, TIOCSCTTY, 0);
-        for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
-        if (input_on_pipe) ::dup2(input[0], 0);
-        for (const int fd : {master_, slave_, input[0], input[1]}) {
-            if (fd >= 0) ::close(fd);
-        }
-        exec_program(limits);
+        if (setup.controlling_terminal) ::ioctl(child.slave, TIOCSCTTY, 0);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(child.slave, fd);
+        ::close(child.master);
+        ::close(child.slave);
+        in_child();
+        ::_exit(127);
     }
-    if (input_on_pipe) {
+    return child;
+}
+
+TerminalRun::TerminalRun(const TerminalSetup& setup) {
+    int input[2] = {-1, -1};
+    if (setup.input_on_pipe) check(::pipe(input) == 0, "pipe");
+    const TerminalChild child = start_on_terminal(setup, [&] {
+        if (setup.input_on_pipe) ::dup2(input[0], 0);
+        if (setup.locale != nullptr) ::setenv("LC_ALL", setup.locale, 1);
+        if (setup.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
+        exec_program(setup.limits);  // closes the pipe's ends
+    });
+    child_ = child.pid;
+    master_ = child.master;
+    slave_ = child.slave;
+    original_ = child.original;
+    if (setup.input_on_pipe) {
         ::close(input[0]);
         input_pipe_ = input[1];
     }
@@ -194,11 +209,49 @@ int TerminalRun::wait_exit(std::chrono::milliseconds limit) {
 void TerminalRun::signal(int signal_number) const { ::kill(child_, signal_number); }
 
 void TerminalRun::stop_and_continue() const {
+    stop();
+    resume();
+}
+
+void TerminalRun::stop() const {
     int status = 0;
     ::kill(child_, SIGSTOP);
     ::waitpid(child_, &status, WUNTRACED);
+}
+
+void TerminalRun::resume() const {
+    int status = 0;
     ::kill(child_, SIGCONT);
     ::waitpid(child_, &status, WCONTINUED);
+}
+
+void TerminalRun::shell_between_stops(const std::string& line) {
+    drain(std::chrono::milliseconds(0));  // all the program wrote, and room for the line
+    set_settings(original_);
+    check(::write(slave_, line.data(), line.size()) == static_cast<ssize_t>(line.size()), "write");
+}
+
+// The state letter of /proc/PID/stat, after the command's closing
+// parenthesis: S while the program sleeps.
+bool TerminalRun::wait_until_asleep(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const std::string path = "/proc/" + std::to_string(child_) + "/stat";
+    while (std::chrono::steady_clock::now() < deadline) {
+        char stat[512] = {};
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        const char* const end = got > 0 ? std::strrchr(stat, ')') : nullptr;
+        if (end != nullptr && end[1] == ' ' && end[2] == 'S') return true;
+        ::sched_yield();
+    }
+    return false;
+}
+
+void TerminalRun::hang_up() {
+    ::close(master_);
+    master_ = -1;
 }
 
 void TerminalRun::set_settings(const termios& settings) const {

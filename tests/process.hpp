@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -42,15 +43,40 @@ PipedProgram start_on_pipes();
 StreamRun run_with_input(const std::string& input, const char* output_path = nullptr,
                          ChildLimits limits = {});
 
+// How the program is started on its pseudo-terminal. With input_on_pipe,
+// standard input is a pipe the test holds open and only the output goes to
+// the terminal (stream mode). Without controlling_terminal the program runs
+// in a session of its own that the terminal does not belong to (as under
+// setsid). A locale, where given, is the child's LC_ALL.
+struct TerminalSetup {
+    bool input_on_pipe = false;
+    ChildLimits limits = {};
+    bool controlling_terminal = true;
+    unsigned short columns = 80;
+    const char* locale = nullptr;
+    bool hangup_ignored = false;  // as under nohup
+};
+
+// A child process in a session of its own whose standard input, output and
+// error are the slave side of a new pseudo-terminal of the setup's width
+// (its controlling terminal unless the setup says not), running in_child
+// there, which must not return. The parent holds both sides, and the
+// terminal's settings from before the child began.
+struct TerminalChild {
+    pid_t pid;
+    int master;
+    int slave;
+    termios original;
+};
+TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<void()>& in_child);
+
 // The program on a pseudo-terminal that the test holds both ends of.
 class TerminalRun {
 public:
-    // With input_on_pipe, standard input is a pipe the test holds open and
-    // only the output goes to the terminal (stream mode). Without
-    // controlling_terminal the program runs in a session of its own that
-    // the terminal does not belong to (as under setsid).
+    explicit TerminalRun(const TerminalSetup& setup);
     explicit TerminalRun(bool input_on_pipe = false, ChildLimits limits = {},
-                         bool controlling_terminal = true);
+                         bool controlling_terminal = true)
+        : TerminalRun(TerminalSetup{input_on_pipe, limits, controlling_terminal}) {}
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
@@ -65,6 +91,18 @@ public:
     // SIGSTOP, and SIGCONT once the program has stopped; returns once it
     // runs again.
     void stop_and_continue() const;
+    // The two halves: SIGSTOP, returning once the program has stopped;
+    // SIGCONT, returning once it runs.
+    void stop() const;
+    void resume() const;
+    // As a job-control shell does while the program is stopped: gives the
+    // terminal its original settings and writes a line of its own on it.
+    void shell_between_stops(const std::string& line);
+    // Waits until the program sleeps (a write the terminal takes no more of);
+    // false if that does not happen in time.
+    bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Closes the terminal's other end, as a terminal window that closes.
+    void hang_up();
     // Changes the terminal's settings from outside, as stty -F does.
     void set_settings(const termios& settings) const;
 

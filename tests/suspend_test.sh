@@ -14,7 +14,11 @@ server="almanac-suspend-$$"
 # tmux runs a pane's command with the login shell unless SHELL names one,
 # and a service account's login shell may be nologin.
 export SHELL=/bin/sh
-trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# The programs the rows started: a build that outlives its terminal must
+# not outlive the test.
+trap 'tmux -L "$server" kill-server 2>/dev/null || true
+      [ ! -s "$work/pids" ] || xargs kill -KILL < "$work/pids" 2>/dev/null || true
+      rm -rf "$work"' EXIT
 
 wait_until() {  # wait_until DESCRIPTION COMMAND...
     local what=$1
@@ -24,11 +28,11 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
         sleep 0.1
     done
     echo "timed out waiting for $what"
-    tmux -L "$server" capture-pane -p -t test
+    tmux -L "$server" capture-pane -p -t "$main"
     exit 1
 }
-pane_shows() { tmux -L "$server" capture-pane -p -t test | grep -qF -- "$1"; }
-keys() { tmux -L "$server" send-keys -t test "$@"; }
+pane_shows() { tmux -L "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
+keys() { tmux -L "$server" send-keys -t "$main" "$@"; }
 # ended_with STATUS FILE [SETTINGS]: the status, and the settings at the end
 # the same as those saved in SETTINGS (before, the shell's own).
 ended_with() {
@@ -41,7 +45,8 @@ after_run() {  # after_run FILE: the shell writes the status and the settings
 }
 
 tmux -L "$server" new-session -d -s test -x 80 -y 30 "env -u ENV PS1='ready> ' sh -i"
-tty=$(tmux -L "$server" display-message -p -t test '#{pane_tty}')
+main=$(tmux -L "$server" display-message -p -t test '#{window_id}')  # the rows' own windows come and go
+tty=$(tmux -L "$server" display-message -p -t "$main" '#{pane_tty}')
 wait_until "the shell" pane_shows "ready>"
 
 keys "stty -g > $work/before; $program; stty -g > $work/stopped" Enter
@@ -62,7 +67,7 @@ keys "n"
 after_run entry_resumed
 ended_with 0 entry_resumed
 last_line_is() {  # the pane's last line that is not empty
-    [ "$(tmux -L "$server" capture-pane -p -t test | sed '/^$/d' | tail -1)" = "$1" ]
+    [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
 }
 
 # Ctrl-Z at the repeat question, then fg: the question is shown again and a
@@ -102,7 +107,7 @@ keys "stty intr ^C" Enter
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
 keys "clear" Enter
 wait_until "bash" last_line_is "ready>"
-pane_count() { { tmux -L "$server" capture-pane -p -t test | grep -oF -- "$1" || true; } | wc -l; }
+pane_count() { { tmux -L "$server" capture-pane -p -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
 keys "stty -g > $work/before" Enter
 
 # Started in the background: nothing shown until fg, then the title once.
@@ -111,7 +116,7 @@ wait_until "a clear pane" last_line_is "ready>"
 keys "$program &" Enter
 wait_until "the job's number" pane_shows "[1]"
 sleep 0.5
-pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -L "$server" capture-pane -p -t test; exit 1; }
+pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
 keys "fg" Enter
 wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
 pane_count "almanac - full" | grep -qx 1 || { echo "the title not once"; exit 1; }
@@ -154,8 +159,8 @@ wait_until "the entry shown again" last_line_is "19"
 pane_count "Enter year" | grep -qx 2 || { echo "the prompt not shown again once"; exit 1; }
 keys "99" Enter
 wait_until "the report" pane_shows "vernal equinox   21  3 1999"
-[ "$(tmux -L "$server" capture-pane -p -t test | grep -A1 "^Enter year" | tail -1)" = 1999 ] ||
-    { echo "the entry not shown once"; tmux -L "$server" capture-pane -p -t test; exit 1; }
+[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -A1 "^Enter year" | tail -1)" = 1999 ] ||
+    { echo "the entry not shown once"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
 keys "n"
 after_run entry_bg_fg
@@ -178,4 +183,121 @@ pane_count "Do you want" | grep -qx 2 || { echo "the question not shown again on
 keys "n"
 after_run question_bg_fg
 ended_with 0 question_bg_fg
+
+# ----- In the background, as every reader of the terminal
+
+# A break sent to the program in the background, with and without tostop,
+# while a command runs in front and the next command line is typed ahead:
+# the program ends with 255, without spinning, and the typed-ahead line
+# survives and runs. (The command in front waits until that line is shown.)
+mkfifo "$work/go"
+printf '%s\n' 'read -r go < "$1"; kill -INT "$2"; kill -CONT "$2"' \
+    'for _ in $(seq 100); do kill -0 "$2" 2>/dev/null || exit 0; sleep 0.1; done' > "$work/front.sh"
+for tostop in -tostop tostop; do
+    keys "clear; stty $tostop; $program" Enter
+    wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+    keys C-z
+    wait_until "the stop" pane_shows "Stopped"
+    rm -f "$work/pid"
+    keys "bg; jobs -p %1 > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
+    wait_until "the job's process" test -s "$work/pid"
+    pid=$(cat "$work/pid")
+    echo "$pid" >> "$work/pids"
+    keys "sh $work/front.sh $work/go $pid" Enter
+    keys "echo typed ahead > $work/typed_$tostop"
+    wait_until "the typed-ahead line" pane_shows "echo typed ahead > $work/typed_$tostop"
+    echo go > "$work/go"
+    keys Enter
+    wait_until "the typed-ahead line run ($tostop)" test -e "$work/typed_$tostop"
+    gone() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_until "the program's end ($tostop)" gone
+    pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; exit 1; }
+done
+keys "stty -tostop" Enter
+
+# After Ctrl-Z and bg the program is stopped by the terminal as soon as it
+# waits for a key, and shown as such; no process is left once the shell
+# exits (exit, a second exit after the warning about stopped jobs, or
+# disown first) or the terminal closes, in every job-control shell here.
+cases=("bash exit" "bash disown" "bash close" "dash exit" "dash close")
+for shell in mksh zsh; do
+    if command -v "$shell" > /dev/null; then cases+=("$shell exit" "$shell close"); fi
+done
+cases+=("$(command -v zsh > /dev/null && echo "zsh disown")")
+n=0
+for row in "${cases[@]}"; do
+    [ -n "$row" ] || continue
+    read -r shell ending <<< "$row"
+    n=$((n + 1))
+    window="w$n"
+    rm -f "$work/pid" "$work/shell"
+    case $shell in
+        bash) command="bash --norc --noprofile -i" ;;
+        zsh) command="zsh -f -i" ;;
+        *) command="$shell -i" ;;
+    esac
+    tmux -L "$server" new-window -d -t test -n "$window" "env -u ENV PS1='ready> ' $command"
+    in_window() { tmux -L "$server" send-keys -t "test:$window" "$@"; }
+    window_shows() { tmux -L "$server" capture-pane -p -t "test:$window" | grep -qF -- "$1"; }
+    # zsh says suspended where the others say Stopped.
+    window_shows_stop() { tmux -L "$server" capture-pane -p -t "test:$window" | grep -qiE -- "(stopped|suspended)$1"; }
+    # (mksh keeps a prompt of its own for root, whatever PS1 it inherits.)
+    in_window "PS1='ready> '" Enter
+    wait_until "$shell" window_shows "ready>"
+    in_window "echo \$\$ > $work/shell; $program" Enter
+    wait_until "the prompt ($row)" window_shows "Enter year"
+    in_window C-z
+    wait_until "the stop ($row)" window_shows_stop ""
+    in_window "bg" Enter
+    in_window "jobs -p > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
+    wait_until "the job's process ($row)" test -s "$work/pid"
+    pid=$(cat "$work/pid")
+    shell_pid=$(cat "$work/shell")
+    echo "$pid" >> "$work/pids"
+    in_window "jobs -l" Enter
+    wait_until "the job stopped again by the terminal ($row)" window_shows_stop " \\(tty output\\)"
+    shell_gone() { ! kill -0 "$shell_pid" 2>/dev/null; }
+    case $ending in
+        close) tmux -L "$server" kill-window -t "test:$window" ;;
+        disown) in_window "disown; exit" Enter ;;
+        exit) in_window "exit" Enter ;;
+    esac
+    if [ "$ending" != close ]; then
+        # The warning about stopped jobs, then exit once more.
+        for _ in $(seq 50); do
+            shell_gone && break
+            if tmux -L "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE 'stopped|suspended'; then
+                in_window "exit" Enter 2>/dev/null || true
+                break
+            fi
+            sleep 0.1
+        done
+    fi
+    wait_until "the shell's end ($row)" shell_gone
+    gone() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_until "no process left ($row)" gone
+done
+
+# Started with & under mksh, then fg: Ctrl-Z at the question stops the
+# program, as the terminal's settings it works from are the ones it finds
+# once it has the terminal, not mksh's own line-editing mode of before.
+if command -v mksh > /dev/null; then
+    keys "exec env -u ENV mksh -i" Enter
+    keys "PS1='ready> '; clear" Enter
+    wait_until "mksh" last_line_is "ready>"
+    keys "stty -g > $work/before" Enter
+    keys "$program &" Enter
+    wait_until "the job's number" pane_shows "[1]"
+    keys "fg" Enter
+    wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+    keys "2000" Enter
+    wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+    keys C-z
+    wait_until "the stop under mksh" pane_shows "Stopped"
+    keys "fg" Enter
+    wait_until "the question shown again" last_line_is "Do you want to enter another year (Y/N)?"
+    keys "n"
+    after_run mksh_background_start
+    ended_with 0 mksh_background_start
+fi
 echo "suspend and resume: ok"

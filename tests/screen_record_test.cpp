@@ -1,0 +1,62 @@
+// The console's record of what the terminal shows: the line written again
+// from it is what the terminal shows of the line, to the cursor.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "console/screen_record.hpp"
+
+namespace almanac {
+namespace {
+
+struct Shown {
+    std::string previous;
+    std::string current;
+};
+
+// Feeds the writes in turn, as the terminal took them.
+Shown record(const std::vector<std::string>& writes) {
+    ScreenRecord shown;
+    for (const std::string& w : writes) shown.take(w);
+    std::string previous(ScreenRecord::LINE_BYTES, '\0');
+    std::string current(ScreenRecord::LINE_BYTES, '\0');
+    previous.resize(shown.draw_previous(previous));
+    current.resize(shown.draw_current(current));
+    return {previous, current};
+}
+
+TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
+    const char* const before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = before != nullptr ? before : "C";
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    const std::string wide = "\xe5\xb9\xb4";  // two columns
+    const std::string accent = "\xcc\x81";   // combining
+    struct Case {
+        std::string name;
+        std::vector<std::string> writes;
+        Shown expected;
+    };
+    const Case cases[] = {
+        {"a lone continuation byte is a character of its own",
+         {"Prompt\n", "2", "\x80", "\b \b", "000"}, {"Prompt", "2000"}},
+        {"only the last two lines of one write", {"one\ntwo\nthree\nfo", "ur"}, {"three", "four"}},
+        {"a wide character erased column by column", {wide, wide, "\b \b\b \b"}, {"", wide}},
+        {"a wide character split over two writes", {"1" + wide.substr(0, 2), wide.substr(2)}, {"", "1" + wide}},
+        {"a combining accent joins its letter", {"e" + accent, "x\b \b"}, {"", "e" + accent}},
+        {"an accent erased with its letter", {"ae" + accent, "\b \b"}, {"", "a"}},
+        {"a broken-off character before an ASCII one", {"\xc3" "0"}, {"", "\xc3" "0"}},
+        {"a carriage return and blanks empty the line", {"12345\r     \r", "ab"}, {"", "ab"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Shown got = record(c.writes);
+        EXPECT_EQ(got.previous, c.expected.previous);
+        EXPECT_EQ(got.current, c.expected.current);
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+}  // namespace
+}  // namespace almanac
