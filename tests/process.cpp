@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +13,35 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace almanac::testing_support {
 namespace {
 
-[[noreturn]] void exec_program(ChildLimits limits) {
+// The child's environment: the test's own, and the padding variable where
+// the limits ask for one. Made before the fork, so that the child only
+// execs.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(std::size_t padding) {
+        for (char** variable = environ; *variable != nullptr; ++variable) pointers_.push_back(*variable);
+        if (padding != 0) {
+            padding_ = "ALMANAC_TEST_PADDING=" + std::string(padding, 'x');
+            pointers_.push_back(padding_.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    char* const* pointers() const { return pointers_.data(); }
+
+private:
+    std::string padding_;
+    std::vector<char*> pointers_;
+};
+
+[[noreturn]] void exec_program(ChildLimits limits, const ChildEnvironment& environment) {
     // The program starts with the three standard descriptors alone, as from
     // a shell.
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) ::close(fd);
@@ -30,7 +55,13 @@ namespace {
         const rlimit stack{limits.stack_bytes, limits.stack_bytes};
         ::setrlimit(RLIMIT_STACK, &stack);
     }
-    ::execl(ALMANAC_BINARY, ALMANAC_BINARY, static_cast<char*>(nullptr));
+    if (limits.fixed_stack) {
+        const int current = ::personality(0xffffffff);
+        if (current != -1) ::personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE);
+    }
+    char program[] = ALMANAC_BINARY;
+    char* const arguments[] = {program, nullptr};
+    ::execve(ALMANAC_BINARY, arguments, environment.pointers());
     ::_exit(127);
 }
 
@@ -42,6 +73,7 @@ void check(bool ok, const char* what) {
 
 pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
                     bool ignore_sigpipe, ChildLimits limits) {
+    const ChildEnvironment environment(limits.environment_padding);
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) {
@@ -50,7 +82,7 @@ pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_i
             if (standard[fd] >= 0) ::dup2(standard[fd], fd);
         }
         for (const int fd : close_in_child) ::close(fd);
-        exec_program(limits);
+        exec_program(limits, environment);
     }
     return child;
 }
@@ -122,6 +154,7 @@ TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits, bool controllin
     check(::tcgetattr(slave_, &original_) == 0, "tcgetattr");
     int input[2] = {-1, -1};
     if (input_on_pipe) check(::pipe(input) == 0, "pipe");
+    const ChildEnvironment environment(limits.environment_padding);
     child_ = ::fork();
     check(child_ >= 0, "fork");
     if (child_ == 0) {
@@ -132,7 +165,7 @@ TerminalRun::TerminalRun(bool input_on_pipe, ChildLimits limits, bool controllin
         for (const int fd : {master_, slave_, input[0], input[1]}) {
             if (fd >= 0) ::close(fd);
         }
-        exec_program(limits);
+        exec_program(limits, environment);
     }
     if (input_on_pipe) {
         ::close(input[0]);
@@ -167,10 +200,19 @@ void TerminalRun::drain(std::chrono::milliseconds wait) {
 
 bool TerminalRun::wait_for(const std::string& text, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto screen_ends_with_text = [&] {
+        return screen_.size() >= text.size() &&
+               screen_.compare(screen_.size() - text.size(), text.size(), text) == 0;
+    };
     while (std::chrono::steady_clock::now() < deadline) {
-        if (screen_.size() >= text.size() &&
-            screen_.compare(screen_.size() - text.size(), text.size(), text) == 0) {
-            return true;
+        if (screen_ends_with_text()) return true;
+        // A program that has ended writes nothing more: what it wrote is
+        // read, and the answer is known without waiting out the limit.
+        siginfo_t ended{};
+        if (child_ > 0 && ::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == child_) {
+            drain(std::chrono::milliseconds(0));
+            return screen_ends_with_text();
         }
         drain(std::chrono::milliseconds(20));
     }
