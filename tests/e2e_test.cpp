@@ -48,8 +48,11 @@ int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
 // ----- Stream mode ---------------------------------------------------------
 
+// The far years are both ends of the 32-bit range and years whose listing
+// an arithmetic other than IEEE double (the x87 unit's 80 bits) changes.
 TEST(StreamMode, WholeYearTranscripts) {
-    for (const std::string year : {"2000", "1582", "-500", "0"}) {
+    for (const std::string year : {"2000", "1582", "-500", "0", "2147483647", "-2147483648",
+                                   "-1945140752", "754481651", "159782787", "-580836766"}) {
         SCOPED_TRACE(year);
         const auto run = run_with_input(year + "\nn");
         EXPECT_EQ(exit_code(run.status), 0);
