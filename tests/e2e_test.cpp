@@ -1,7 +1,9 @@
 // The built program end to end: stream mode through pipes, terminal mode on a
 // pseudo-terminal.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -441,7 +443,15 @@ TEST(StreamEdges, BreakDuringABlockedWrite) {
     ASSERT_EQ(::pipe(out), 0);
     const pid_t child = testing_support::start_program({::fileno(in), out[1], -1}, {out[0], out[1]});
     ::close(out[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe fills up
+    // The pipe fills up: then the program's next write blocks, whatever
+    // the time that takes on a busy machine.
+    const int capacity = ::fcntl(out[0], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    const auto filling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int queued = 0; queued <= capacity - PIPE_BUF && std::chrono::steady_clock::now() < filling;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(::ioctl(out[0], FIONREAD, &queued), 0);
+    }
     ::kill(child, SIGINT);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
