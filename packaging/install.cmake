@@ -1,6 +1,11 @@
 # What is installed, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
+# An install creates its folders 0755 whatever the umask; so does the
+# package (packaging/package_folders.cmake).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # Where a plain install writes. Before anything is written, the directories
 # it is about to create are noted, for the uninstall target to remove again.
 set(program_destination ${CMAKE_INSTALL_BINDIR})
@@ -80,22 +85,18 @@ set(CPACK_PACKAGE_NAME almanac)
 set(CPACK_PACKAGE_VENDOR "the almanac authors")
 set(CPACK_PACKAGE_CONTACT "The almanac authors <almanac@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full and new moons, equinoxes and solstices of any year")
-set(CPACK_PACKAGE_DESCRIPTION
-"Asked for a year, almanac lists every day of that year with a full moon, a
-new moon, an equinox or a solstice, the equinoxes and solstices with their
-time of day in Jerusalem local mean solar time. Any 32-bit year can be asked
-for: the Julian calendar up to 4 October 1582, the Gregorian calendar from 15
-October 1582, and years before Christ as negative numbers. Each event comes
-from a mean cycle anchored at one reference event, so a date may be off by
-one day. It runs in a terminal or reads its years from a script.")
+# The long description, which the Debian source package reads too.
+file(READ packaging/description CPACK_PACKAGE_DESCRIPTION)
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/package_folders.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # A static program depends on nothing; a dynamic one on what it links.
-if(NOT ALMANAC_STATIC)
+if(NOT ALMANAC_LINKS_STATICALLY)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 include(CPack)

@@ -1,7 +1,9 @@
 // The built program end to end: stream mode through pipes, terminal mode on a
 // pseudo-terminal.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -48,8 +50,11 @@ int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
 // ----- Stream mode ---------------------------------------------------------
 
+// The far years are both ends of the 32-bit range and years whose listing
+// an arithmetic other than IEEE double (the x87 unit's 80 bits) changes.
 TEST(StreamMode, WholeYearTranscripts) {
-    for (const std::string year : {"2000", "1582", "-500", "0"}) {
+    for (const std::string year : {"2000", "1582", "-500", "0", "2147483647", "-2147483648",
+                                   "-1945140752", "754481651", "159782787", "-580836766"}) {
         SCOPED_TRACE(year);
         const auto run = run_with_input(year + "\nn");
         EXPECT_EQ(exit_code(run.status), 0);
@@ -438,7 +443,15 @@ TEST(StreamEdges, BreakDuringABlockedWrite) {
     ASSERT_EQ(::pipe(out), 0);
     const pid_t child = testing_support::start_program({::fileno(in), out[1], -1}, {out[0], out[1]});
     ::close(out[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe fills up
+    // The pipe fills up: then the program's next write blocks, whatever
+    // the time that takes on a busy machine.
+    const int capacity = ::fcntl(out[0], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    const auto filling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int queued = 0; queued <= capacity - PIPE_BUF && std::chrono::steady_clock::now() < filling;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(::ioctl(out[0], FIONREAD, &queued), 0);
+    }
     ::kill(child, SIGINT);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -565,27 +578,33 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
 }
 
 // A stack too small for the walk: the program dies of the overflow, and the
-// handler, on a stack of its own, gives the terminal back first. Where the
-// stack starts varies from run to run, and with it how deep the program gets
-// in 12 KB (16 KB mostly holds the walk today): some runs die before the
-// prompt, some in the walk; runs are tried until one dies in the walk.
+// handler, on a stack of its own, gives the terminal back first. The walk
+// goes deeper than the start-up, by a few hundred bytes in the dynamically
+// linked program. So that the overflow falls in the walk on every run, the
+// program's stack is placed without randomisation, and its room is set to
+// 64 bytes by the stack limit and the environment's length. Every room from
+// one page to five is tried in turn (each run the same on every run), until
+// one holds the start-up but not the walk.
 TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
     bool died_in_the_walk = false;
-    for (int attempt = 0; attempt < 20 && !died_in_the_walk; ++attempt) {
-        SCOPED_TRACE(attempt);
-        TerminalRun run(false, {.stack_bytes = 12 * 1024});
-        if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
-        run.type("2000\rn");
-        const int status = run.wait_exit();
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-            died_in_the_walk = true;
-        } else {
-            EXPECT_EQ(exit_code(status), 0);
-            EXPECT_EQ(run.screen(), listed("2000", 2000));
+    for (unsigned long pages = 1; pages <= 4 && !died_in_the_walk; ++pages) {
+        for (std::size_t padding = 0; padding < 4096 && !died_in_the_walk; padding += 64) {
+            SCOPED_TRACE(testing::Message() << pages << " pages, " << padding << " bytes of padding");
+            TerminalRun run(false, {.stack_bytes = pages * 4096, .fixed_stack = true,
+                                    .environment_padding = padding});
+            if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
+            run.type("2000\rn");
+            const int status = run.wait_exit();
+            if (WIFSIGNALED(status)) {
+                EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+                died_in_the_walk = true;
+            } else {
+                EXPECT_EQ(exit_code(status), 0);
+                EXPECT_EQ(run.screen(), listed("2000", 2000));
+            }
+            EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT) + "2000\r\n"));
+            EXPECT_TRUE(same_settings(run.settings(), run.original()));
         }
-        EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT) + "2000\r\n"));
-        EXPECT_TRUE(same_settings(run.settings(), run.original()));
     }
     EXPECT_TRUE(died_in_the_walk);
 }

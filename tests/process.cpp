@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +14,42 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace almanac::testing_support {
 namespace {
 
-[[noreturn]] void exec_program(ChildLimits limits) {
+// The child's environment: the test's own, LC_ALL set to the locale where
+// one is given, and the padding variable where the limits ask for one. Made
+// before the fork, so that the child only execs.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(std::size_t padding, const char* locale = nullptr) {
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (locale == nullptr || std::strncmp(*variable, "LC_ALL=", 7) != 0) pointers_.push_back(*variable);
+        }
+        if (locale != nullptr) {
+            locale_ = std::string("LC_ALL=") + locale;
+            pointers_.push_back(locale_.data());
+        }
+        if (padding != 0) {
+            padding_ = "ALMANAC_TEST_PADDING=" + std::string(padding, 'x');
+            pointers_.push_back(padding_.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    char* const* pointers() const { return pointers_.data(); }
+
+private:
+    std::string locale_;
+    std::string padding_;
+    std::vector<char*> pointers_;
+};
+
+[[noreturn]] void exec_program(ChildLimits limits, const ChildEnvironment& environment) {
     // The program starts with the three standard descriptors alone, as from
     // a shell.
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) ::close(fd);
@@ -31,7 +63,13 @@ namespace {
         const rlimit stack{limits.stack_bytes, limits.stack_bytes};
         ::setrlimit(RLIMIT_STACK, &stack);
     }
-    ::execl(ALMANAC_BINARY, ALMANAC_BINARY, static_cast<char*>(nullptr));
+    if (limits.fixed_stack) {
+        const int current = ::personality(0xffffffff);
+        if (current != -1) ::personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE);
+    }
+    char program[] = ALMANAC_BINARY;
+    char* const arguments[] = {program, nullptr};
+    ::execve(ALMANAC_BINARY, arguments, environment.pointers());
     ::_exit(127);
 }
 
@@ -43,6 +81,7 @@ void check(bool ok, const char* what) {
 
 pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_in_child,
                     bool ignore_sigpipe, ChildLimits limits) {
+    const ChildEnvironment environment(limits.environment_padding);
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) {
@@ -51,7 +90,7 @@ pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_i
             if (standard[fd] >= 0) ::dup2(standard[fd], fd);
         }
         for (const int fd : close_in_child) ::close(fd);
-        exec_program(limits);
+        exec_program(limits, environment);
     }
     return child;
 }
@@ -137,13 +176,13 @@ TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<
 }
 
 TerminalRun::TerminalRun(const TerminalSetup& setup) {
+    const ChildEnvironment environment(setup.limits.environment_padding, setup.locale);
     int input[2] = {-1, -1};
     if (setup.input_on_pipe) check(::pipe(input) == 0, "pipe");
     const TerminalChild child = start_on_terminal(setup, [&] {
         if (setup.input_on_pipe) ::dup2(input[0], 0);
-        if (setup.locale != nullptr) ::setenv("LC_ALL", setup.locale, 1);
         if (setup.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
-        exec_program(setup.limits);  // closes the pipe's ends
+        exec_program(setup.limits, environment);  // closes the pipe's ends
     });
     child_ = child.pid;
     master_ = child.master;
@@ -182,10 +221,19 @@ void TerminalRun::drain(std::chrono::milliseconds wait) {
 
 bool TerminalRun::wait_for(const std::string& text, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto screen_ends_with_text = [&] {
+        return screen_.size() >= text.size() &&
+               screen_.compare(screen_.size() - text.size(), text.size(), text) == 0;
+    };
     while (std::chrono::steady_clock::now() < deadline) {
-        if (screen_.size() >= text.size() &&
-            screen_.compare(screen_.size() - text.size(), text.size(), text) == 0) {
-            return true;
+        if (screen_ends_with_text()) return true;
+        // A program that has ended writes nothing more: what it wrote is
+        // read, and the answer is known without waiting out the limit.
+        siginfo_t ended{};
+        if (child_ > 0 && ::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == child_) {
+            drain(std::chrono::milliseconds(0));
+            return screen_ends_with_text();
         }
         drain(std::chrono::milliseconds(20));
     }

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,11 @@ namespace almanac::testing_support {
 struct ChildLimits {
     unsigned long open_files = 0;
     unsigned long stack_bytes = 0;
+    // With fixed_stack the child runs with address randomisation off, so its
+    // stack starts at the same place on every run, lower by
+    // environment_padding bytes of environment (a variable of that length).
+    bool fixed_stack = false;
+    std::size_t environment_padding = 0;
 };
 
 struct StreamRun {
