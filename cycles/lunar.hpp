@@ -9,8 +9,6 @@
 
 namespace almanac {
 
-inline constexpr double SYNODIC_MONTH = 29.53059;
-
 namespace detail {
 
 // Every lunar constant is a decimal of at most five places, so the phase test
@@ -18,7 +16,7 @@ namespace detail {
 // at a midnight can land a hair outside both neighbouring days' windows and
 // its lunation would be lost.
 inline constexpr std::int64_t LUNAR_UNITS_PER_DAY = 100000;
-inline constexpr std::int64_t SYNODIC_MONTH_UNITS = 2953059;
+inline constexpr std::int64_t SYNODIC_MONTH_UNITS = 2953059;  // 29.53059 days
 inline constexpr std::int64_t HALF_DAY_UNITS = LUNAR_UNITS_PER_DAY / 2;
 
 struct LunarReference {
