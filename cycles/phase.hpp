@@ -22,12 +22,30 @@ inline double phase_offset(double r, double c, double divisor, double multiplier
     return f * multiplier;
 }
 
-// Returns whether a phase puts the event on the day under test: within half a
-// day of its noon (0.5 inclusive), or within the last half day of the window
-// length J (J - 0.5 exclusive).
+// Returns whether a phase puts the event on the day under test: its
+// magnitude within half a day of noon (the bound included), or within the
+// last half day of the window length J (J less half a day excluded). Any
+// unit serves, half_day being half a day in it; a margin narrows both parts
+// of the window by that much, for a test that must hold clear of the edges.
+template <class Real>
+constexpr bool within_event_window(Real phase, Real window, Real half_day, Real margin) {
+    const Real magnitude = phase < 0 ? -phase : phase;
+    return magnitude <= half_day - margin || magnitude > window - half_day + margin;
+}
+
+// A window of 8 days, and one of 800 units of 1/100 day.
+static_assert(within_event_window(0.5, 8.0, 0.5, 0.0) && within_event_window(-0.5, 8.0, 0.5, 0.0));
+static_assert(!within_event_window(0.6, 8.0, 0.5, 0.0));
+static_assert(!within_event_window(-7.5, 8.0, 0.5, 0.0));
+static_assert(within_event_window(7.6, 8.0, 0.5, 0.0) && within_event_window(-7.6, 8.0, 0.5, 0.0));
+static_assert(!within_event_window(0.5, 8.0, 0.5, 0.01));
+static_assert(!within_event_window(7.505, 8.0, 0.5, 0.01));
+static_assert(within_event_window(-50, 800, 50, 0) && !within_event_window(750, 800, 50, 0));
+
+// The same for a phase in days, the day's own window: half a day on either
+// side of its noon (0.5 inclusive, J - 0.5 exclusive).
 inline bool is_event_day(double phase, double window) {
-    const double magnitude = std::fabs(phase);
-    return magnitude <= 0.5 || magnitude > window - 0.5;
+    return within_event_window(phase, window, 0.5, 0.0);
 }
 
 struct EventTime {

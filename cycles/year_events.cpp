@@ -232,9 +232,7 @@ inline Placement place_seasonal_event(EventKind kind, double instant,
                                       const SeasonLengths& lengths) {
     const DayNumber predicted = predicted_day(detail::season_reference(kind), instant);
     const double phase = detail::seasonal_phase(kind, predicted, lengths);
-    const double magnitude = std::fabs(phase);
-    if (magnitude <= 0.5 - CLEAR_OF_THE_EDGE ||
-        magnitude > lengths.instantaneous - 0.5 + CLEAR_OF_THE_EDGE) {
+    if (within_event_window(phase, lengths.instantaneous, 0.5, CLEAR_OF_THE_EDGE)) {
         return {predicted, event_time(phase, lengths.mean)};
     }
     return place_near_midnight(kind, instant, predicted, lengths);
