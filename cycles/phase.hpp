@@ -8,11 +8,28 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace almanac {
 
 // Returns x minus its whole part taken toward zero: keeps the sign of x.
 inline double frac(double x) { return x - std::trunc(x); }
+
+// Returns the whole number nearest x, halves away from zero, for |x| below
+// 2^62. x minus its truncation is exact, so no value just below a half
+// rounds up. The raise is added as a number: the first decimal of a time's
+// minutes is anyone's guess, and a branch on it would be mispredicted half
+// the time.
+constexpr std::int64_t round_half_away(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    return whole + static_cast<std::int64_t>(fraction >= 0.5) -
+           static_cast<std::int64_t>(fraction <= -0.5);
+}
+
+static_assert(round_half_away(2.5) == 3 && round_half_away(-2.5) == -3);
+static_assert(round_half_away(0.49999999999999994) == 0 && round_half_away(-0.3) == 0);
+static_assert(round_half_away(9.5) == 10 && round_half_away(7.4) == 7);
 
 // Returns the phase Frac((r - c) / D) * K, strictly between -K and K.
 inline double phase_offset(double r, double c, double divisor, double multiplier) {

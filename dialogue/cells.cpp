@@ -136,20 +136,6 @@ constexpr std::size_t put_dated_cell(char* out, const Line& line, std::size_t ex
     return length;
 }
 
-// The magnitude's whole part, raised by one when its first decimal is 5 or
-// more. m - trunc(m) is exact, so no value just below a half rounds up.
-// The raise is added as a number: the first decimal of a time's minutes is
-// anyone's guess, and a branch on it would be mispredicted half the time.
-double round_magnitude(double magnitude) {
-    const double whole = std::trunc(magnitude);
-    return whole + static_cast<double>(magnitude - whole >= 0.5);
-}
-
-double round_half_away(double value) {
-    const double rounded = round_magnitude(std::fabs(value));
-    return value < 0 ? -rounded : rounded;
-}
-
 // The shown whole number of a clock time's hours or minutes.
 std::int32_t shown_whole(double value) {
     assert(value >= 0 && value < 100 && value == std::trunc(value));
@@ -197,7 +183,7 @@ ClockTime clock_time(double hours, double minutes) {
     constexpr double minutes_per_hour = 60;
     constexpr double end_of_day = 24;
     if (minutes < 0) return {0, 0};
-    ClockTime time{hours, round_half_away(minutes)};
+    ClockTime time{hours, static_cast<double>(round_half_away(minutes))};
     if (time.minutes >= minutes_per_hour) {
         time.hours += 1;
         time.minutes = 0;
