@@ -99,17 +99,17 @@ constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycl
 }
 
 // Returns the lunation one synodic month after the given one, by adding the
-// month's whole days and the rest: no division.
+// month's whole days and the rest: no division. The carry into the next day
+// comes about every other month, in no pattern a branch predictor learns,
+// so it is added as a number.
 constexpr Lunation next_lunation(Lunation lunation) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
     lunation.cycle += 1;
-    lunation.begun_day += SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY;
     lunation.since_midnight += SYNODIC_MONTH_UNITS % LUNAR_UNITS_PER_DAY;
-    if (lunation.since_midnight >= LUNAR_UNITS_PER_DAY) {
-        lunation.since_midnight -= LUNAR_UNITS_PER_DAY;
-        lunation.begun_day += 1;
-    }
+    const auto carry = static_cast<std::int64_t>(lunation.since_midnight >= LUNAR_UNITS_PER_DAY);
+    lunation.since_midnight -= carry * LUNAR_UNITS_PER_DAY;
+    lunation.begun_day += SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY + carry;
     return lunation;
 }
 
