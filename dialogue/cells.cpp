@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 #include "console/console.hpp"
@@ -65,10 +66,11 @@ constexpr void put_small(char* end, std::int32_t value) {
     copy_chars(&PADDED_PAIRS[2 * static_cast<std::size_t>(value)], 2, end - 2);
 }
 
-// A year's decimal text, "-" before a negative one.
+// A year's decimal text, "-" before a negative one, right-aligned in the
+// room of the widest year with blanks before it.
 struct YearText {
-    std::array<char, YEAR_WIDTH + MAX_YEAR_EXCESS> digits;  // the first `length` are read
-    std::size_t length;
+    std::array<char, YEAR_WIDTH + MAX_YEAR_EXCESS> padded;
+    std::size_t length;  // of the text without the blanks
 };
 
 // Returns the decimal text of the year; unsigned negation keeps the
@@ -76,15 +78,14 @@ struct YearText {
 constexpr YearText year_text(std::int32_t year) {
     std::uint32_t rest =
         year < 0 ? 0U - static_cast<std::uint32_t>(year) : static_cast<std::uint32_t>(year);
-    std::array<char, YEAR_WIDTH + MAX_YEAR_EXCESS> reversed{};
-    std::size_t length = 0;
+    YearText text{{}, 0};
+    std::fill(text.padded.begin(), text.padded.end(), ' ');
+    auto put = [&text](char c) { text.padded[text.padded.size() - ++text.length] = c; };
     do {
-        reversed[length++] = static_cast<char>('0' + rest % 10);
+        put(static_cast<char>('0' + rest % 10));
         rest /= 10;
     } while (rest > 0);
-    if (year < 0) reversed[length++] = '-';
-    YearText text{{}, length};
-    for (std::size_t i = 0; i < length; ++i) text.digits[i] = reversed[length - 1 - i];
+    if (year < 0) put('-');
     return text;
 }
 
@@ -104,10 +105,15 @@ using Line = YearCells::Line;
 // to the end of the widest cell and, for a season, the colon of the time.
 constexpr void lay_out_line(Line& line, std::string_view label, bool seasonal,
                             const YearText& year) {
+    // The year is copied whole with its blanks, a fixed count: they reach
+    // back over the day and month, blanks here, and into the label, which
+    // comes after.
+    constexpr std::size_t padded_length = std::tuple_size_v<decltype(YearText::padded)>;
+    static_assert(padded_length <= YEAR_END);
     std::fill(line.begin(), line.end(), ' ');
-    copy_chars(label.data(), LABEL_WIDTH, line.data());
     const std::size_t year_end = YEAR_END + year_excess(year);
-    copy_chars(year.digits.data(), year.length, line.data() + (year_end - year.length));
+    copy_chars(year.padded.data(), padded_length, line.data() + (year_end - padded_length));
+    copy_chars(label.data(), LABEL_WIDTH, line.data());
     if (seasonal) line[year_end + HOURS_END] = ':';
 }
 
