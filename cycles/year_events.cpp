@@ -107,9 +107,10 @@ constexpr Lunation next_lunation(Lunation lunation) {
     using detail::SYNODIC_MONTH_UNITS;
     lunation.cycle += 1;
     lunation.since_midnight += SYNODIC_MONTH_UNITS % LUNAR_UNITS_PER_DAY;
-    const auto carry = static_cast<std::int64_t>(lunation.since_midnight >= LUNAR_UNITS_PER_DAY);
-    lunation.since_midnight -= carry * LUNAR_UNITS_PER_DAY;
-    lunation.begun_day += SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY + carry;
+    const bool carries = lunation.since_midnight >= LUNAR_UNITS_PER_DAY;
+    lunation.since_midnight -= carries ? LUNAR_UNITS_PER_DAY : 0;
+    lunation.begun_day +=
+        SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY + static_cast<std::int64_t>(carries);
     return lunation;
 }
 
