@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace almanac {
 
@@ -46,7 +47,11 @@ inline double phase_offset(double r, double c, double divisor, double multiplier
 // of the window by that much, for a test that must hold clear of the edges.
 template <class Real>
 constexpr bool within_event_window(Real phase, Real window, Real half_day, Real margin) {
-    const Real magnitude = phase < 0 ? -phase : phase;
+    // A real's sign is cleared by std::fabs at run time, one instruction.
+    Real magnitude = phase < 0 ? -phase : phase;
+    if constexpr (std::is_floating_point_v<Real>) {
+        if (!std::is_constant_evaluated()) magnitude = std::fabs(phase);
+    }
     return magnitude <= half_day - margin || magnitude > window - half_day + margin;
 }
 
