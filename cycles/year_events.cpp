@@ -40,20 +40,14 @@ std::optional<std::int32_t> preceding_year(std::int32_t year) {
     return year - 1;
 }
 
-// Adds the event after the first `count` of `found`, keeping in bounds: no
-// year has more events than the lists have room for.
-template <std::size_t Capacity>
-void add_event(std::array<FoundEvent, Capacity>& found, std::size_t& count,
-               const FoundEvent& event) {
-    assert(count < Capacity);
-    if (count < Capacity) found[count++] = event;
-}
-
 // Events in the order they are added, up to a fixed number.
 template <std::size_t Capacity>
 class EventList {
 public:
-    void add(const FoundEvent& event) { add_event(found_, count_, event); }
+    void add(const FoundEvent& event) {
+        assert(count_ < Capacity);
+        if (count_ < Capacity) found_[count_++] = event;
+    }
     std::span<FoundEvent> events() { return {found_.data(), count_}; }
 
 private:
@@ -64,6 +58,10 @@ private:
 // Calendar order and, within a day, EventKind order.
 constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
     return a.day != b.day ? a.day < b.day : a.kind < b.kind;
+};
+
+constexpr auto on_earlier_day = [](const FoundEvent& a, const FoundEvent& b) {
+    return a.day < b.day;
 };
 
 // ---------------------------------------------------------------------------
@@ -142,11 +140,11 @@ Lunation first_lunation_from(EventKind kind, DayNumber day) {
     return next;
 }
 
-// Calls add(event) for the full and new moons of the days first to last in
-// calendar order. The two kinds share the synodic month, their instants
-// about half a month apart, so that they alternate.
-template <class Add>
-void find_lunar_events(DayNumber first, DayNumber last, Add&& add) {
+// Adds the full and new moons of the days first to last in calendar order.
+// The two kinds share the synodic month, their instants about half a month
+// apart, so that they alternate.
+template <std::size_t Capacity>
+void find_lunar_events(DayNumber first, DayNumber last, EventList<Capacity>& out) {
     EventKind kind = EventKind::full_moon;
     EventKind other_kind = EventKind::new_moon;
     Lunation next = first_lunation_from(kind, first);
@@ -156,7 +154,7 @@ void find_lunar_events(DayNumber first, DayNumber last, Add&& add) {
         std::swap(kind, other_kind);
     }
     for (DayNumber day = lunation_day(next); day <= last; day = lunation_day(next)) {
-        add(FoundEvent{kind, day, {}});
+        out.add({kind, day, {}});
         next = next_lunation(next);
         std::swap(next, other);
         std::swap(kind, other_kind);
@@ -276,31 +274,26 @@ YearEvents find_year_events(std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
     const DayNumber last = day_number({31, 12, year});
 
+    EventList<LUNAR_EVENTS.size() * MAX_EVENTS_OF_A_KIND> moons;
+    find_lunar_events(first, last, moons);
+
     EventList<SEASONAL_EVENTS.size() * MAX_EVENTS_OF_A_KIND> seasons;
     const SeasonalYear season = seasonal_year(year);
     const std::optional<std::int32_t> ending_year = preceding_year(year);
     for (const EventKind kind : SEASONAL_EVENTS) {
         find_seasonal_events({kind, first, last, season.of(kind), ending_year}, seasons);
     }
-    // The seasons, a few a year, into calendar order.
+    // The seasons, a few a year, into calendar order; the moons are found
+    // in it already.
     std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
 
-    // The moons come in calendar order, each stored once, where it is
-    // listed: the seasons of earlier days go in before it. On the same day
-    // the moon's kind comes first.
+    // A season goes before a moon only on an earlier day: on the same day
+    // the moon's kind comes first, and the merge takes the moons first.
     YearEvents events;  // only the first count are read
-    events.count = 0;
-    const std::span<const FoundEvent> sorted = seasons.events();
-    auto next_season = sorted.begin();
-    find_lunar_events(first, last, [&](const FoundEvent& moon) {
-        for (; next_season != sorted.end() && next_season->day < moon.day; ++next_season) {
-            add_event(events.found, events.count, *next_season);
-        }
-        add_event(events.found, events.count, moon);
-    });
-    for (; next_season != sorted.end(); ++next_season) {
-        add_event(events.found, events.count, *next_season);
-    }
+    const auto end = std::merge(moons.events().begin(), moons.events().end(),
+                                seasons.events().begin(), seasons.events().end(),
+                                events.found.begin(), on_earlier_day);
+    events.count = static_cast<std::size_t>(end - events.found.begin());
     return events;
 }
 
