@@ -1,6 +1,7 @@
 // The floor for a whole run: reads standard input to its end, then copies
 // the file given, the bytes a run of the program writes, to standard output
-// through a 64 KB buffer. Linked statically, as the program is.
+// through a 64 KB buffer. Linked statically, plainly and as a static PIE
+// (as the program is).
 //   replay OUTPUT_FILE
 #include <fcntl.h>
 #include <unistd.h>

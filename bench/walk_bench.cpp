@@ -2,39 +2,17 @@
 // report (both together) written to an in-memory screen.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <csignal>
+#include <cstddef>
 
-#include "console/console.hpp"
 #include "cycles/year_events.hpp"
 #include "dialogue/dialogue.hpp"
+#include "tests/fake_console.hpp"
 
 namespace {
 
-// An output buffer of a screenful that is emptied whenever it is full, as
-// the stream console's is; reads nothing.
-class MemoryScreen final : public almanac::Console {
-public:
-    MemoryScreen() : Console(buffer_, false, no_signal) {}
-
-    std::optional<char> read_entry_char() override { return std::nullopt; }
-    void discard_entry_line() override {}
-    std::optional<std::uint8_t> read_key() override { return std::nullopt; }
-    void report_runtime_error(int, almanac::RuntimeErrorSite) override {}
-
-    std::size_t written() const { return dropped_ + output().size(); }
-
-private:
-    void make_room() override {
-        dropped_ += output().size();
-        drop_output(output().size());
-    }
-    void after_write() override {}
-
-    inline static const volatile std::sig_atomic_t no_signal = 0;
-    std::array<char, std::size_t{80} * 25> buffer_{};
-    std::size_t dropped_ = 0;
-};
+// A screenful of output buffer, emptied whenever it is full, as the stream
+// console's is; it reads nothing.
+using MemoryScreen = almanac::testing_support::StandInConsole<std::size_t{80} * 25>;
 
 void events_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
@@ -48,7 +26,7 @@ void events_of_year(benchmark::State& state) {
 void cells_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
     const almanac::YearEvents found = almanac::find_year_events(year);
-    MemoryScreen screen;
+    MemoryScreen screen({}, almanac::testing_support::Screen::counted);
     for (auto _ : state) {
         almanac::write_year_cells(screen, year, found);
         benchmark::DoNotOptimize(screen.written());
@@ -57,7 +35,7 @@ void cells_of_year(benchmark::State& state) {
 
 void report_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
-    MemoryScreen screen;
+    MemoryScreen screen({}, almanac::testing_support::Screen::counted);
     for (auto _ : state) {
         almanac::report_year(screen, year);
         benchmark::DoNotOptimize(screen.written());

@@ -152,9 +152,14 @@ public:
     constexpr CalendarDate date_at(DayNumber ordinal) const {
         assert(ordinal >= 0 && ordinal < month_starts_[12]);
         // No month is longer than 31 days, so this month is at most the
-        // date's; the next step or two find it.
+        // date's, and no more than one before it: the months before any
+        // date are short of 31 days by less than 31 in all (17 in 1582).
+        // The step is added as a number: whether a date lies in this month
+        // or the next is anyone's guess, and a branch on it would be
+        // mispredicted often. month_starts_[12] is above every ordinal, so
+        // the step never passes 11.
         auto month = static_cast<std::size_t>(ordinal / 31);
-        while (month < 11 && month_starts_[month + 1] <= ordinal) ++month;
+        month += static_cast<std::size_t>(month_starts_[month + 1] <= ordinal);
         auto day = static_cast<std::int32_t>(ordinal - month_starts_[month]) + 1;
         const auto month_number = static_cast<std::int32_t>(month) + 1;
         if (has_gap(month_number) && day > 4) day += GAP_LENGTH;

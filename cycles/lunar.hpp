@@ -6,10 +6,9 @@
 
 #include "calendar/calendar.hpp"
 #include "cycles/events.hpp"
+#include "cycles/phase.hpp"
 
 namespace almanac {
-
-inline constexpr double SYNODIC_MONTH = 29.53059;
 
 namespace detail {
 
@@ -18,7 +17,7 @@ namespace detail {
 // at a midnight can land a hair outside both neighbouring days' windows and
 // its lunation would be lost.
 inline constexpr std::int64_t LUNAR_UNITS_PER_DAY = 100000;
-inline constexpr std::int64_t SYNODIC_MONTH_UNITS = 2953059;
+inline constexpr std::int64_t SYNODIC_MONTH_UNITS = 2953059;  // 29.53059 days
 inline constexpr std::int64_t HALF_DAY_UNITS = LUNAR_UNITS_PER_DAY / 2;
 
 struct LunarReference {
@@ -47,10 +46,8 @@ constexpr std::int64_t lunar_phase_units(EventKind kind, DayNumber day) {
 // phase lies within half a day of the day's noon, the bound 0.5 included, or
 // beyond the synodic month less half a day.
 constexpr bool lunar_event_on(EventKind kind, DayNumber day) {
-    const std::int64_t phase = lunar_phase_units(kind, day);
-    const std::int64_t magnitude = phase < 0 ? -phase : phase;
-    return magnitude <= detail::HALF_DAY_UNITS ||
-           magnitude > detail::SYNODIC_MONTH_UNITS - detail::HALF_DAY_UNITS;
+    return within_event_window(lunar_phase_units(kind, day), detail::SYNODIC_MONTH_UNITS,
+                               detail::HALF_DAY_UNITS, std::int64_t{0});
 }
 
 constexpr bool test_lunar_event(EventKind kind, const CalendarDate& date) {

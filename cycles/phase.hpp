@@ -8,11 +8,29 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace almanac {
 
 // Returns x minus its whole part taken toward zero: keeps the sign of x.
 inline double frac(double x) { return x - std::trunc(x); }
+
+// Returns the whole number nearest x, halves away from zero, for |x| below
+// 2^62. x minus its truncation is exact, so no value just below a half
+// rounds up. The raise is added as a number: the first decimal of a time's
+// minutes is anyone's guess, and a branch on it would be mispredicted half
+// the time.
+constexpr std::int64_t round_half_away(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    return whole + static_cast<std::int64_t>(fraction >= 0.5) -
+           static_cast<std::int64_t>(fraction <= -0.5);
+}
+
+static_assert(round_half_away(2.5) == 3 && round_half_away(-2.5) == -3);
+static_assert(round_half_away(0.49999999999999994) == 0 && round_half_away(-0.3) == 0);
+static_assert(round_half_away(9.5) == 10 && round_half_away(7.4) == 7);
 
 // Returns the phase Frac((r - c) / D) * K, strictly between -K and K.
 inline double phase_offset(double r, double c, double divisor, double multiplier) {
@@ -22,12 +40,34 @@ inline double phase_offset(double r, double c, double divisor, double multiplier
     return f * multiplier;
 }
 
-// Returns whether a phase puts the event on the day under test: within half a
-// day of its noon (0.5 inclusive), or within the last half day of the window
-// length J (J - 0.5 exclusive).
+// Returns whether a phase puts the event on the day under test: its
+// magnitude within half a day of noon (the bound included), or within the
+// last half day of the window length J (J less half a day excluded). Any
+// unit serves, half_day being half a day in it; a margin narrows both parts
+// of the window by that much, for a test that must hold clear of the edges.
+template <class Real>
+constexpr bool within_event_window(Real phase, Real window, Real half_day, Real margin) {
+    // A real's sign is cleared by std::fabs at run time, one instruction.
+    Real magnitude = phase < 0 ? -phase : phase;
+    if constexpr (std::is_floating_point_v<Real>) {
+        if (!std::is_constant_evaluated()) magnitude = std::fabs(phase);
+    }
+    return magnitude <= half_day - margin || magnitude > window - half_day + margin;
+}
+
+// A window of 8 days, and one of 800 units of 1/100 day.
+static_assert(within_event_window(0.5, 8.0, 0.5, 0.0) && within_event_window(-0.5, 8.0, 0.5, 0.0));
+static_assert(!within_event_window(0.6, 8.0, 0.5, 0.0));
+static_assert(!within_event_window(-7.5, 8.0, 0.5, 0.0));
+static_assert(within_event_window(7.6, 8.0, 0.5, 0.0) && within_event_window(-7.6, 8.0, 0.5, 0.0));
+static_assert(!within_event_window(0.5, 8.0, 0.5, 0.01));
+static_assert(!within_event_window(7.505, 8.0, 0.5, 0.01));
+static_assert(within_event_window(-50, 800, 50, 0) && !within_event_window(750, 800, 50, 0));
+
+// The same for a phase in days, the day's own window: half a day on either
+// side of its noon (0.5 inclusive, J - 0.5 exclusive).
 inline bool is_event_day(double phase, double window) {
-    const double magnitude = std::fabs(phase);
-    return magnitude <= 0.5 || magnitude > window - 0.5;
+    return within_event_window(phase, window, 0.5, 0.0);
 }
 
 struct EventTime {

@@ -22,24 +22,14 @@ constexpr std::int64_t floor_div(std::int64_t dividend, std::int64_t divisor) {
 
 static_assert(floor_div(7, 2) == 3 && floor_div(-7, 2) == -4 && floor_div(-6, 2) == -3);
 
-// std::floor and std::round, for a real of magnitude under 2^62: exact,
-// since x minus its truncation is, and without a call into the C library.
+// std::floor, for a real of magnitude under 2^62: exact, and without a call
+// into the C library.
 constexpr std::int64_t whole_floor(double x) {
     const auto whole = static_cast<std::int64_t>(x);
     return x < static_cast<double>(whole) ? whole - 1 : whole;
 }
 
-constexpr std::int64_t whole_round(double x) {
-    const auto whole = static_cast<std::int64_t>(x);
-    const double fraction = x - static_cast<double>(whole);
-    if (fraction >= 0.5) return whole + 1;
-    if (fraction <= -0.5) return whole - 1;
-    return whole;
-}
-
 static_assert(whole_floor(-2.5) == -3 && whole_floor(2.5) == 2 && whole_floor(-3.0) == -3);
-static_assert(whole_round(2.5) == 3 && whole_round(-2.5) == -3 &&
-              whole_round(0.49999999999999994) == 0);
 
 // Returns the year whose last midnight begins the year: the one before, but
 // 1 BC (-1) before both year 1 and the phantom year 0; none before the
@@ -107,17 +97,18 @@ constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycl
 }
 
 // Returns the lunation one synodic month after the given one, by adding the
-// month's whole days and the rest: no division.
+// month's whole days and the rest: no division. The carry into the next day
+// comes about every other month, in no pattern a branch predictor learns,
+// so it is added as a number.
 constexpr Lunation next_lunation(Lunation lunation) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
     lunation.cycle += 1;
-    lunation.begun_day += SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY;
     lunation.since_midnight += SYNODIC_MONTH_UNITS % LUNAR_UNITS_PER_DAY;
-    if (lunation.since_midnight >= LUNAR_UNITS_PER_DAY) {
-        lunation.since_midnight -= LUNAR_UNITS_PER_DAY;
-        lunation.begun_day += 1;
-    }
+    const bool carries = lunation.since_midnight >= LUNAR_UNITS_PER_DAY;
+    lunation.since_midnight -= carries ? LUNAR_UNITS_PER_DAY : 0;
+    lunation.begun_day +=
+        SYNODIC_MONTH_UNITS / LUNAR_UNITS_PER_DAY + static_cast<std::int64_t>(carries);
     return lunation;
 }
 
@@ -193,7 +184,7 @@ double instant_of(const detail::SeasonReference& ref, std::int64_t cycle,
 
 // The day whose noon lies nearest the instant.
 DayNumber predicted_day(const detail::SeasonReference& ref, double instant) {
-    return ref.day + whole_round(instant);
+    return ref.day + round_half_away(instant);
 }
 
 // How far inside its window the predicted day's phase must lie for both
@@ -232,9 +223,7 @@ inline Placement place_seasonal_event(EventKind kind, double instant,
                                       const SeasonLengths& lengths) {
     const DayNumber predicted = predicted_day(detail::season_reference(kind), instant);
     const double phase = detail::seasonal_phase(kind, predicted, lengths);
-    const double magnitude = std::fabs(phase);
-    if (magnitude <= 0.5 - CLEAR_OF_THE_EDGE ||
-        magnitude > lengths.instantaneous - 0.5 + CLEAR_OF_THE_EDGE) {
+    if (within_event_window(phase, lengths.instantaneous, 0.5, CLEAR_OF_THE_EDGE)) {
         return {predicted, event_time(phase, lengths.mean)};
     }
     return place_near_midnight(kind, instant, predicted, lengths);

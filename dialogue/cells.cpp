@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <type_traits>
 
 #include "console/console.hpp"
 
@@ -47,84 +49,106 @@ constexpr auto PADDED_PAIRS = [] {
     return pairs;
 }();
 
+// Copies count characters to a place they do not overlap: by memcpy at run
+// time, which the compiler turns into a few stores for a fixed count.
+constexpr void copy_chars(const char* from, std::size_t count, char* to) {
+    if (std::is_constant_evaluated()) {
+        std::copy_n(from, count, to);
+    } else {
+        std::memcpy(to, from, count);
+    }
+}
+
 // Writes a value from 0 to 99 into the two columns before end: day, month,
 // hours and minutes.
-void put_small(char* end, std::int32_t value) {
+constexpr void put_small(char* end, std::int32_t value) {
     assert(value >= 0 && value < 100);
-    std::memcpy(end - 2, &PADDED_PAIRS[2 * static_cast<std::size_t>(value)], 2);
+    copy_chars(&PADDED_PAIRS[2 * static_cast<std::size_t>(value)], 2, end - 2);
 }
 
-// Unsigned negation keeps the magnitude of -2147483648.
-std::uint32_t magnitude_of(std::int32_t year) {
-    return year < 0 ? 0U - static_cast<std::uint32_t>(year) : static_cast<std::uint32_t>(year);
+// A year's decimal text, "-" before a negative one, right-aligned in the
+// room of the widest year with blanks before it.
+struct YearText {
+    std::array<char, YEAR_WIDTH + MAX_YEAR_EXCESS> padded;
+    std::size_t length;  // of the text without the blanks
+};
+
+// Returns the decimal text of the year; unsigned negation keeps the
+// magnitude of -2147483648.
+constexpr YearText year_text(std::int32_t year) {
+    std::uint32_t rest =
+        year < 0 ? 0U - static_cast<std::uint32_t>(year) : static_cast<std::uint32_t>(year);
+    YearText text{{}, 0};
+    std::fill(text.padded.begin(), text.padded.end(), ' ');
+    auto put = [&text](char c) { text.padded[text.padded.size() - ++text.length] = c; };
+    do {
+        put(static_cast<char>('0' + rest % 10));
+        rest /= 10;
+    } while (rest > 0);
+    if (year < 0) put('-');
+    return text;
 }
 
-// Writes the year in decimal, "-" before a negative one, so that its last
-// digit stands just before end, two digits at a time.
-void put_year(char* end, std::int32_t year) {
-    std::uint32_t rest = magnitude_of(year);
-    while (rest >= 10) {
-        const std::size_t pair = 2 * static_cast<std::size_t>(rest % 100);
-        end -= 2;
-        end[0] = DIGIT_PAIRS[pair];
-        end[1] = DIGIT_PAIRS[pair + 1];
-        rest /= 100;
-    }
-    if (rest > 0 || year == 0) *--end = static_cast<char>('0' + rest);
-    if (year < 0) *--end = '-';
+// Returns the columns by which the year's text is wider than its field.
+constexpr std::size_t year_excess(const YearText& year) {
+    return year.length > YEAR_WIDTH ? year.length - YEAR_WIDTH : 0;
 }
 
-// The columns by which the year's text, "-" included, is wider than its field.
-std::size_t year_excess(std::int32_t year) {
-    if (year >= -9999 && year <= 99999) return 0;  // the five columns hold it
-    constexpr std::array<std::uint32_t, 9> powers_of_ten = {
-        10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-    const std::uint32_t magnitude = magnitude_of(year);
-    std::size_t length = year < 0 ? 2 : 1;
-    for (const std::uint32_t power : powers_of_ten) length += magnitude >= power ? 1 : 0;
-    return length - YEAR_WIDTH;
+static_assert(year_excess(year_text(-9999)) == 0 && year_excess(year_text(99999)) == 0);
+static_assert(year_excess(year_text(100000)) == 1 && year_excess(year_text(-10000)) == 1);
+static_assert(year_excess(year_text(INT32_MIN)) == MAX_YEAR_EXCESS);
+
+using Line = YearCells::Line;
+
+// Lays out the line every cell of the kind in the year starts from: the
+// label, the year ending at its field's end moved on by the excess, blanks
+// to the end of the widest cell and, for a season, the colon of the time.
+constexpr void lay_out_line(Line& line, std::string_view label, bool seasonal,
+                            const YearText& year) {
+    // The year is copied whole with its blanks, a fixed count: they reach
+    // back over the day and month, blanks here, and into the label, which
+    // comes after.
+    constexpr std::size_t padded_length = std::tuple_size_v<decltype(YearText::padded)>;
+    static_assert(padded_length <= YEAR_END);
+    std::fill(line.begin(), line.end(), ' ');
+    const std::size_t year_end = YEAR_END + year_excess(year);
+    copy_chars(year.padded.data(), padded_length, line.data() + (year_end - padded_length));
+    copy_chars(label.data(), LABEL_WIDTH, line.data());
+    if (seasonal) line[year_end + HOURS_END] = ':';
 }
 
-// The magnitude's whole part, raised by one when its first decimal is 5 or
-// more. m - trunc(m) is exact, so no value just below a half rounds up.
-// The raise is added as a number: the first decimal of a time's minutes is
-// anyone's guess, and a branch on it would be mispredicted half the time.
-double round_magnitude(double magnitude) {
-    const double whole = std::trunc(magnitude);
-    return whole + static_cast<double>(magnitude - whole >= 0.5);
-}
-
-double round_half_away(double value) {
-    const double rounded = round_magnitude(std::fabs(value));
-    return value < 0 ? -rounded : rounded;
-}
-
-// The whole number a clock time's hours or minutes show.
-std::int32_t shown_whole(double value) {
-    const double rounded = round_magnitude(value);
-    assert(rounded >= 0 && rounded < 100);
-    return static_cast<std::int32_t>(rounded);
-}
-
-// Puts the label and the date of an existing date into a line of WIDTH
-// blanks, widened by the year's excess; returns the line's length.
+// Copies the first `length` characters of a line, a cell of WIDTH widened
+// by its year's excess, to out in two copies of fixed sizes: the width,
+// then the last TAIL characters, which take in any excess and otherwise
+// write again what the first copy wrote. So no cell costs more than
+// another, and nothing is written past its end.
 template <std::size_t WIDTH>
-std::size_t put_dated_line(char* out, EventKind kind, const CalendarDate& date) {
-    const std::size_t excess = year_excess(date.year);
-    // A fixed count of blanks is a few vector stores; the excess, rarely
-    // there, is added apart.
-    std::memset(out, ' ', WIDTH);
-    if (excess > 0) std::memset(out + WIDTH, ' ', excess);
-    std::memcpy(out, event_label(kind).data(), LABEL_WIDTH);  // every label has that width
-    put_small(out + DAY_END, date.day);
-    put_small(out + MONTH_END, date.month);
-    put_year(out + YEAR_END + excess, date.year);
-    return WIDTH + excess;
+constexpr void copy_cell(char* out, const Line& line, std::size_t length) {
+    constexpr std::size_t TAIL = 8;
+    static_assert(MAX_YEAR_EXCESS <= TAIL && TAIL <= WIDTH);
+    copy_chars(line.data(), WIDTH, out);
+    copy_chars(line.data() + (length - TAIL), TAIL, out + (length - TAIL));
 }
 
-}  // namespace
+// Puts a cell of WIDTH of the line with its day and month at out; returns
+// its length.
+template <std::size_t WIDTH>
+constexpr std::size_t put_dated_cell(char* out, const Line& line, std::size_t excess,
+                                     std::int32_t day, std::int32_t month) {
+    const std::size_t length = WIDTH + excess;
+    copy_cell<WIDTH>(out, line, length);
+    put_small(out + DAY_END, day);
+    put_small(out + MONTH_END, month);
+    return length;
+}
 
-std::string_view event_label(EventKind kind) {
+// The shown whole number of a clock time's hours or minutes.
+std::int32_t shown_whole(double value) {
+    assert(value >= 0 && value < 100 && value == std::trunc(value));
+    return static_cast<std::int32_t>(value);
+}
+
+constexpr std::string_view label_of(EventKind kind) {
     switch (kind) {
         case EventKind::full_moon: return "full moon at     ";
         case EventKind::new_moon: return "new moon at      ";
@@ -136,11 +160,36 @@ std::string_view event_label(EventKind kind) {
     return "";
 }
 
+// The lunar cell of the line of a kind in the year, for a check in the build.
+constexpr std::string_view lunar_cell_of(std::int32_t year, EventKind kind, std::int32_t day,
+                                         std::int32_t month, std::array<char, 48>& out) {
+    const YearText text = year_text(year);
+    Line line;
+    lay_out_line(line, label_of(kind), false, text);
+    return {out.data(), put_dated_cell<LUNAR_CELL_WIDTH>(out.data(), line, year_excess(text), day,
+                                                         month)};
+}
+
+static_assert([] {
+    std::array<char, 48> out{};
+    return lunar_cell_of(1990, EventKind::full_moon, 9, 2, out) ==
+           "full moon at      9  2 1990             ";
+}());
+static_assert([] {
+    std::array<char, 48> out{};
+    return lunar_cell_of(INT32_MIN, EventKind::new_moon, 31, 12, out) ==
+           "new moon at      31 12-2147483648             ";
+}());
+
+}  // namespace
+
+std::string_view event_label(EventKind kind) { return label_of(kind); }
+
 ClockTime clock_time(double hours, double minutes) {
     constexpr double minutes_per_hour = 60;
     constexpr double end_of_day = 24;
     if (minutes < 0) return {0, 0};
-    ClockTime time{hours, round_half_away(minutes)};
+    ClockTime time{hours, static_cast<double>(round_half_away(minutes))};
     if (time.minutes >= minutes_per_hour) {
         time.hours += 1;
         time.minutes = 0;
@@ -151,39 +200,65 @@ ClockTime clock_time(double hours, double minutes) {
     return time;
 }
 
-std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date) {
-    return put_dated_line<LUNAR_CELL_WIDTH>(out, kind, date);
+// Each line is laid out where it stays, with no blank copy of it before.
+YearCells::YearCells(std::int32_t year) : excess_(0) {
+    const YearText text = year_text(year);
+    excess_ = year_excess(text);
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const auto kind = static_cast<EventKind>(k);
+        lay_out_line(lines_[k], label_of(kind), !is_lunar(kind), text);
+    }
 }
 
-std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& date, double hours,
-                              double minutes) {
+std::size_t YearCells::put_lunar(char* out, EventKind kind, std::int32_t day,
+                                 std::int32_t month) const {
+    return put_dated_cell<LUNAR_CELL_WIDTH>(out, lines_[static_cast<std::size_t>(kind)], excess_,
+                                            day, month);
+}
+
+std::size_t YearCells::put_seasonal(char* out, EventKind kind, std::int32_t day,
+                                    std::int32_t month, double hours, double minutes) const {
     const ClockTime shown = clock_time(hours, minutes);
-    const std::size_t length = put_dated_line<SEASONAL_CELL_WIDTH>(out, kind, date);
-    char* const year_end = out + YEAR_END + (length - SEASONAL_CELL_WIDTH);
+    const std::size_t length = put_dated_cell<SEASONAL_CELL_WIDTH>(
+        out, lines_[static_cast<std::size_t>(kind)], excess_, day, month);
+    char* const year_end = out + YEAR_END + excess_;
     put_small(year_end + HOURS_END, shown_whole(shown.hours));
-    year_end[HOURS_END] = ':';
     put_small(year_end + MINUTES_END, shown_whole(shown.minutes));
     return length;
 }
 
+void YearCells::write(Console& console, EventKind kind, std::int32_t day, std::int32_t month,
+                      const EventTime& time) const {
+    if (is_lunar(kind)) {
+        char* const out = console.plain_room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS);
+        console.commit_plain(put_lunar(out, kind, day, month));
+    } else {
+        char* const out = console.plain_room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
+        console.commit_plain(put_seasonal(out, kind, day, month, time.hours, time.minutes));
+    }
+}
+
+std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date) {
+    return YearCells(date.year).put_lunar(out, kind, date.day, date.month);
+}
+
+std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& date, double hours,
+                              double minutes) {
+    return YearCells(date.year).put_seasonal(out, kind, date.day, date.month, hours, minutes);
+}
+
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    char* const out = console.plain_room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS);
-    console.commit_plain(put_lunar_cell(out, kind, date));
+    YearCells(date.year).write(console, kind, date.day, date.month, {});
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    char* const out = console.plain_room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
-    console.commit_plain(put_seasonal_cell(out, kind, date, hours, minutes));
+    YearCells(date.year).write(console, kind, date.day, date.month, {hours, minutes});
 }
 
 void write_event_cell(Console& console, EventKind kind, const CalendarDate& date,
                       const EventTime& time) {
-    if (is_lunar(kind)) {
-        write_lunar_cell(console, kind, date);
-    } else {
-        write_seasonal_cell(console, kind, date, time.hours, time.minutes);
-    }
+    YearCells(date.year).write(console, kind, date.day, date.month, time);
 }
 
 }  // namespace almanac

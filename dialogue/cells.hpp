@@ -4,7 +4,9 @@
 // shifts the rest of the cell.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "calendar/calendar.hpp"
@@ -35,21 +37,43 @@ struct ClockTime {
 // as 24:00.
 ClockTime clock_time(double hours, double minutes);
 
-// Puts the lunar cell of an existing date at out, which has room for
-// LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS characters; returns its length.
-std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date);
+// The text all cells of one year share, laid out once: for each kind its
+// label, the year in its field (whole when wider, the rest moved on by the
+// excess), the closing blanks and, for a season, the colon of the time. A
+// cell is one copy of its kind's line with its day, month and time put in.
+class YearCells {
+public:
+    explicit YearCells(std::int32_t year);
 
-// Puts the seasonal cell of an existing date and an event time (whole hours
-// 0 to 24, unrounded minutes) at out, which has room for
-// SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS characters; returns its length.
+    // Puts the lunar cell of an existing day and month of the year at out,
+    // which has room for LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS characters;
+    // returns its length.
+    std::size_t put_lunar(char* out, EventKind kind, std::int32_t day, std::int32_t month) const;
+    // Puts the seasonal cell of an existing day and month of the year and an
+    // event time (whole hours 0 to 24, unrounded minutes) at out, which has
+    // room for SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS characters; returns its
+    // length.
+    std::size_t put_seasonal(char* out, EventKind kind, std::int32_t day, std::int32_t month,
+                             double hours, double minutes) const;
+    // Writes the cell of an event of any kind on the day and month straight
+    // into the console's output, as one write: a seasonal one with its time.
+    void write(Console& console, EventKind kind, std::int32_t day, std::int32_t month,
+               const EventTime& time) const;
+
+    using Line = std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS>;
+
+private:
+    std::array<Line, 6> lines_;  // by EventKind
+    std::size_t excess_;         // columns by which the year is wider than its field
+};
+
+// The same for a single cell, its year's text laid out for it alone.
+std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date);
 std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& date, double hours,
                               double minutes);
-
-// Each writes its cell straight into the console's output, as one write.
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date);
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes);
-// The cell of an event of any kind: a seasonal one with its time.
 void write_event_cell(Console& console, EventKind kind, const CalendarDate& date,
                       const EventTime& time);
 

@@ -137,10 +137,11 @@ void report_year(Console& console, std::int32_t year) {
 
 void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
     const YearDates dates_of(year);
+    const YearCells cells(year);
     const DayNumber first = day_number({1, 1, year});
     for (const FoundEvent& event : found.events()) {
         const CalendarDate date = dates_of.date_at(ordinal_in_year(event.day - first, year));
-        write_event_cell(console, event.kind, date, event.time);
+        cells.write(console, event.kind, date.day, date.month, event.time);
     }
 }
 

@@ -2,9 +2,14 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dialogue/cells.hpp"
+#include "dialogue/dialogue.hpp"
 #include "fake_console.hpp"
 
 namespace almanac {
@@ -132,6 +137,40 @@ TEST(Cells, WideYearsShiftLaterCells) {
         "  ";
     EXPECT_EQ(widest.screen, expected);
     EXPECT_EQ(widest.column(), 2);
+}
+
+// FNV-1a, 64 bits: the same on every platform.
+std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3U;
+    }
+    return hash;
+}
+
+// The reports of both ends of the 32-bit range and of a long run of random
+// years, each followed by a line break as in the dialogue, hash as they
+// did when this was written: any change in any byte of any of them shows.
+// mt19937's numbers are the same with every standard library.
+TEST(Reports, EndsAndRandomYearsKeepEveryByte) {
+    std::vector<std::int32_t> years;
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        years.push_back(INT32_MIN + i);
+        years.push_back(INT32_MAX - i);
+    }
+    std::mt19937 random(20261224);
+    for (int i = 0; i < 100000; ++i) {
+        years.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(random())));
+    }
+    FakeConsole console;
+    std::uint64_t hash = 0xcbf29ce484222325U;
+    for (const std::int32_t year : years) {
+        report_year(console, year);
+        console.write_line_break();
+        hash = fnv1a(hash, console.screen);
+        console.screen.clear();
+    }
+    EXPECT_EQ(hash, 0xD3B6496003877117U);
 }
 
 }  // namespace
