@@ -30,32 +30,39 @@ Shown record(const std::vector<std::string>& writes) {
 TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
     const char* const before = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = before != nullptr ? before : "C";
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    // The widths come from the locale. Under qemu-user on a target of the
+    // other byte order the host's compiled locales cannot be read; the rows
+    // that need one are left out there.
+    const bool widths_known = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     const std::string wide = "\xe5\xb9\xb4";  // two columns
     const std::string accent = "\xcc\x81";   // combining
     struct Case {
         std::string name;
         std::vector<std::string> writes;
         Shown expected;
+        bool needs_widths = false;
     };
     const Case cases[] = {
         {"a lone continuation byte is a character of its own",
          {"Prompt\n", "2", "\x80", "\b \b", "000"}, {"Prompt", "2000"}},
         {"only the last two lines of one write", {"one\ntwo\nthree\nfo", "ur"}, {"three", "four"}},
-        {"a wide character erased column by column", {wide, wide, "\b \b\b \b"}, {"", wide}},
-        {"a wide character split over two writes", {"1" + wide.substr(0, 2), wide.substr(2)}, {"", "1" + wide}},
-        {"a combining accent joins its letter", {"e" + accent, "x\b \b"}, {"", "e" + accent}},
-        {"an accent erased with its letter", {"ae" + accent, "\b \b"}, {"", "a"}},
+        {"a wide character erased column by column", {wide, wide, "\b \b\b \b"}, {"", wide}, true},
+        {"a wide character split over two writes", {"1" + wide.substr(0, 2), wide.substr(2)}, {"", "1" + wide},
+         true},
+        {"a combining accent joins its letter", {"e" + accent, "x\b \b"}, {"", "e" + accent}, true},
+        {"an accent erased with its letter", {"ae" + accent, "\b \b"}, {"", "a"}, true},
         {"a broken-off character before an ASCII one", {"\xc3" "0"}, {"", "\xc3" "0"}},
         {"a carriage return and blanks empty the line", {"12345\r     \r", "ab"}, {"", "ab"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needs_widths && !widths_known) continue;
         const Shown got = record(c.writes);
         EXPECT_EQ(got.previous, c.expected.previous);
         EXPECT_EQ(got.current, c.expected.current);
     }
     std::setlocale(LC_CTYPE, saved.c_str());
+    if (!widths_known) GTEST_SKIP() << "no C.UTF-8 locale: the rows of wide and combining characters were left out";
 }
 
 }  // namespace
