@@ -140,9 +140,22 @@ Lunation first_lunation_from(EventKind kind, DayNumber day) {
     return next;
 }
 
+// Adds the lunation's event when its day is last or before, and moves the
+// lunation on to its kind's next; returns whether it was added.
+template <std::size_t Capacity>
+bool add_lunation_through(Lunation& lunation, EventKind kind, DayNumber last,
+                          EventList<Capacity>& out) {
+    const DayNumber day = lunation_day(lunation);
+    if (day > last) return false;
+    out.add({kind, day, {}});
+    lunation = next_lunation(lunation);
+    return true;
+}
+
 // Adds the full and new moons of the days first to last in calendar order.
 // The two kinds share the synodic month, their instants about half a month
-// apart, so that they alternate.
+// apart, so that they alternate: each round takes one of each, the earlier
+// kind first, and no lunation is swapped into place between them.
 template <std::size_t Capacity>
 void find_lunar_events(DayNumber first, DayNumber last, EventList<Capacity>& out) {
     EventKind kind = EventKind::full_moon;
@@ -153,11 +166,8 @@ void find_lunar_events(DayNumber first, DayNumber last, EventList<Capacity>& out
         std::swap(next, other);
         std::swap(kind, other_kind);
     }
-    for (DayNumber day = lunation_day(next); day <= last; day = lunation_day(next)) {
-        out.add({kind, day, {}});
-        next = next_lunation(next);
-        std::swap(next, other);
-        std::swap(kind, other_kind);
+    while (add_lunation_through(next, kind, last, out) &&
+           add_lunation_through(other, other_kind, last, out)) {
     }
 }
 
