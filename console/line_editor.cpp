@@ -42,9 +42,9 @@ LineEditor::Edit LineEditor::take(const Key& key, int width) {
     bytes_used_ += typed.size();
     columns_ += columns;
     if (joins) {
-        lengths_[characters_ - 1] = static_cast<std::uint8_t>(lengths_[characters_ - 1] + typed.size());
+        lengths_[characters_ - 1] = static_cast<std::uint16_t>(lengths_[characters_ - 1] + typed.size());
     } else {
-        lengths_[characters_] = static_cast<std::uint8_t>(typed.size());
+        lengths_[characters_] = static_cast<std::uint16_t>(typed.size());
         widths_[characters_++] = static_cast<std::uint8_t>(columns);
     }
     return {0, typed, static_cast<int>(columns), false};

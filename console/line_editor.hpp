@@ -54,7 +54,8 @@ private:
     EditingCharacters editing_{};
     std::size_t width_ = 0;
     std::array<char, MAX_WIDTH * 4> bytes_{};
-    std::array<std::uint8_t, MAX_WIDTH> lengths_{};
+    // Bytes of each character, its combining ones included: up to the whole entry.
+    std::array<std::uint16_t, MAX_WIDTH> lengths_{};
     std::array<std::uint8_t, MAX_WIDTH> widths_{};
     std::size_t bytes_used_ = 0;
     std::size_t characters_ = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
@@ -80,6 +82,25 @@ TEST(LineEditor, EditsAsTheTerminalWould) {
         EXPECT_EQ(got.echo, c.expected.echo);
         EXPECT_EQ(got.ended, c.expected.ended);
     }
+}
+
+// Combining characters join the character before them, however many come
+// (a paste): erasing it takes back every byte of it, none left behind.
+TEST(LineEditor, EraseTakesBackACharacterWithAllItsCombiningOnes) {
+    const auto key_of = [](std::string_view bytes) {
+        Key key{false, 0, {}, static_cast<std::uint8_t>(bytes.size()), Paste::none};
+        std::copy(bytes.begin(), bytes.end(), key.bytes.begin());
+        return key;
+    };
+    const Key accent = key_of("\xcc\x81");
+    LineEditor editor;
+    editor.begin(TERMINAL_DEFAULTS, 79);
+    static_cast<void>(editor.take(key_of("1"), 1));
+    static_cast<void>(editor.take(key_of("e"), 1));
+    for (int i = 0; i < 150; ++i) static_cast<void>(editor.take(accent, 0));
+    const LineEditor::Edit erase = editor.take(key_of("\x7f"), 1);
+    EXPECT_EQ(erase.erased, 1U);
+    EXPECT_EQ(editor.text(), "1");
 }
 
 // The editing characters are the terminal's, whatever they are; one not set

@@ -223,10 +223,9 @@ cases=("bash exit" "bash disown" "bash close" "dash exit" "dash close")
 for shell in mksh zsh; do
     if command -v "$shell" > /dev/null; then cases+=("$shell exit" "$shell close"); fi
 done
-cases+=("$(command -v zsh > /dev/null && echo "zsh disown")")
+if command -v zsh > /dev/null; then cases+=("zsh disown"); fi
 n=0
 for row in "${cases[@]}"; do
-    [ -n "$row" ] || continue
     read -r shell ending <<< "$row"
     n=$((n + 1))
     window="w$n"
