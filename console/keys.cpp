@@ -170,7 +170,7 @@ KeyDecoder::Step KeyDecoder::feed(std::uint8_t byte) {
             return extended_key(scan_of_letter(byte), true);
 
         case State::character:
-            if (!is_continuation(byte)) return finish_with(false);
+            if (!continues_character(character_[0], character_length_, byte)) return finish_with(false);
             character_[character_length_++] = byte;
             if (--character_needed_ > 0) return {std::nullopt, true};
             return finish_with(true);

@@ -40,6 +40,20 @@ constexpr std::uint8_t continuations_after(std::uint8_t lead) {
     if (lead >= 0xF0 && lead <= 0xF4) return 3;
     return 0;
 }
+// Whether the byte goes on a character begun with the lead byte and `length`
+// bytes so far: a continuation byte, and as the second one of E0, ED, F0 or
+// F4 one that makes no overlong form, surrogate or code point past U+10FFFF
+// (each byte of those the terminal shows as a character of its own).
+constexpr bool continues_character(std::uint8_t lead, std::size_t length, std::uint8_t b) {
+    if (length > 1) return is_continuation(b);
+    switch (lead) {
+        case 0xE0: return b >= 0xA0 && b <= 0xBF;
+        case 0xED: return b >= 0x80 && b <= 0x9F;
+        case 0xF0: return b >= 0x90 && b <= 0xBF;
+        case 0xF4: return b >= 0x80 && b <= 0x8F;
+        default: return is_continuation(b);
+    }
+}
 
 // PC scan codes of the extended keys a terminal can send.
 namespace scan {

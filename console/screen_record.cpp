@@ -34,7 +34,7 @@ void ScreenRecord::take(std::string_view written) {
 
 void ScreenRecord::take_byte(std::uint8_t byte) {
     if (pending_needed_ > 0) {
-        if (is_continuation(byte)) {
+        if (continues_character(static_cast<std::uint8_t>(pending_[0]), pending_length_, byte)) {
             pending_[pending_length_++] = static_cast<char>(byte);
             if (--pending_needed_ == 0) place({pending_.data(), pending_length_});
             return;

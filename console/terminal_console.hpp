@@ -78,7 +78,8 @@ private:
     void after_write() override;
 
     // Writes all the output, acting on signals as they come, and the redraw
-    // they call for before the rest; the one caller of act_on_signals.
+    // they call for before the rest. Signals are acted on here and, while
+    // the program waits stopped for the terminal, in wait_for_terminal.
     void settle();
     void act_on_signals();
     [[noreturn]] void act_on_break();

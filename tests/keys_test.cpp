@@ -81,6 +81,18 @@ TEST(Keys, EachKeyTakesItsWholeSequence) {
         {"\xa9" "a", true, {{"\xa9", "\xa9"}, {"a", "a"}}},                   // no character starts so
         {"\xc3y", true, {{"\xc3", "\xc3"}, {"y", "y"}}},                      // broken off
         {"\xc3", false, {{"\xc3", "(waiting)"}}},
+        // No overlong form, surrogate or code point past U+10FFFF is one
+        // character: each of its bytes is a key, as the terminal shows it.
+        {"\xe0\x80\x80", true, {{"\xe0", "\xe0"}, {"\x80", "\x80"}, {"\x80", "\x80"}}},
+        {"\xed\xa0\x80", true, {{"\xed", "\xed"}, {"\xa0", "\xa0"}, {"\x80", "\x80"}}},
+        {"\xf0\x8f\xbf\xbf", true,
+         {{"\xf0", "\xf0"}, {"\x8f", "\x8f"}, {"\xbf", "\xbf"}, {"\xbf", "\xbf"}}},
+        {"\xf4\x90\x80\x80", true,
+         {{"\xf4", "\xf4"}, {"\x90", "\x90"}, {"\x80", "\x80"}, {"\x80", "\x80"}}},
+        {"\xe0\xa0\x80", true, {{"\xe0\xa0\x80", "\xe0\xa0\x80"}}},              // U+0800
+        {"\xed\x9f\xbf", true, {{"\xed\x9f\xbf", "\xed\x9f\xbf"}}},              // U+D7FF
+        {"\xf0\x90\x80\x80", true, {{"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"}}},  // U+10000
+        {"\xf4\x8f\xbf\xbf", true, {{"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"}}},  // U+10FFFF
         {std::string("\0", 1), true, {{std::string("\0", 1), "Ctrl-2"}}},
         {"\x1b", false, {{"\x1b", "(waiting)"}}},
         {"\x1b", true, {{"\x1b", "Esc"}}},                                    // a lone Esc

@@ -52,6 +52,8 @@ TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
         {"a combining accent joins its letter", {"e" + accent, "x\b \b"}, {"", "e" + accent}, true},
         {"an accent erased with its letter", {"ae" + accent, "\b \b"}, {"", "a"}, true},
         {"a broken-off character before an ASCII one", {"\xc3" "0"}, {"", "\xc3" "0"}},
+        {"a surrogate's bytes are a column each", {"\xed\xa0\x80", "\b \b"}, {"", "\xed\xa0"}},
+        {"so are an overlong form's", {"\xe0", "\x80", "\x80", "\b \b"}, {"", "\xe0\x80"}},
         {"a carriage return and blanks empty the line", {"12345\r     \r", "ab"}, {"", "ab"}},
     };
     for (const Case& c : cases) {

@@ -111,11 +111,12 @@ pane_count() { { tmux -L "$server" capture-pane -p -t "$main" | grep -oF -- "$1"
 keys "stty -g > $work/before" Enter
 
 # Started in the background: nothing shown until fg, then the title once.
-keys "clear" Enter
+# (set -b: bash reports a job's stop when it happens, not at its next
+# prompt, so that the rows below wait for it.)
+keys "clear; set -b" Enter
 wait_until "a clear pane" last_line_is "ready>"
 keys "$program &" Enter
-wait_until "the job's number" pane_shows "[1]"
-sleep 0.5
+wait_until "the stop by the terminal" pane_shows "Stopped"
 pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
 keys "fg" Enter
 wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
@@ -126,23 +127,30 @@ keys "n"
 after_run bg_start
 ended_with 0 bg_start
 
-# kill %1 ends a background job at once: one started so, one sent there by
-# Ctrl-Z and bg.
+# kill %1 ends a background job, stopped by the terminal, once the shell
+# has seen it stop: one started so, one sent there by Ctrl-Z and bg.
 # (kill -0 then fails: the process is gone.)
-keys "clear; $program &" Enter
-sleep 0.3
-keys "kill %1; sleep 1; kill -0 \$! 2>/dev/null" Enter
-after_run killed
-ended_with 1 killed
-pane_shows "Terminated" || { echo "not ended by the signal"; exit 1; }
+killed_once_stopped() {  # killed_once_stopped FILE
+    wait_until "the stop by the terminal" pane_shows "Stopped"
+    keys "kill %1" Enter
+    wait_until "the end by the signal" pane_shows "Terminated"
+    keys "kill -0 \$! 2>/dev/null" Enter
+    after_run "$1"
+    ended_with 1 "$1"
+}
+keys "clear" Enter
+wait_until "a clear pane" last_line_is "ready>"
+keys "$program &" Enter
+killed_once_stopped killed
 keys "clear; $program" Enter
 wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
 keys C-z
 wait_until "the stop" pane_shows "Stopped"
-keys "bg; kill %1; sleep 1; kill -0 \$! 2>/dev/null" Enter
-after_run killed_after_bg
-ended_with 1 killed_after_bg
-pane_shows "Terminated" || { echo "not ended by the signal"; exit 1; }
+keys "clear" Enter
+wait_until "a clear pane" last_line_is "ready>"
+keys "bg" Enter
+killed_once_stopped killed_after_bg
+keys "set +b" Enter
 
 # Ctrl-Z, bg and fg at the entry: the prompt and the digits shown again
 # once, and the year is the one typed.
