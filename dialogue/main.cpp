@@ -1,7 +1,7 @@
 // The program: the dialogue on the process's console, the terminal console
 // when standard input and output are both terminals, else the stream console.
-#include "console/stream_console.hpp"
-#include "console/terminal_console.hpp"
+#include "console/posix/stream_console.hpp"
+#include "console/posix/terminal_console.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {

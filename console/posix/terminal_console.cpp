@@ -1,4 +1,4 @@
-#include "console/terminal_console.hpp"
+#include "console/posix/terminal_console.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,7 +10,7 @@
 #include <clocale>
 #include <csignal>
 
-#include "console/posix_io.hpp"
+#include "console/posix/io.hpp"
 
 namespace almanac {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/stream_console.hpp"
+#include "console/posix/stream_console.hpp"
 
 #include <poll.h>
 #include <termios.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/posix_io.hpp"
+#include "console/posix/io.hpp"
 
 namespace almanac {
 
