@@ -264,6 +264,33 @@ keys "n"
 after_run question_bg_fg
 ended_with 0 question_bg_fg
 
+# Ctrl-Z and fg in a wide pane, then the pane narrowed, which tmux reflows:
+# the lines written again after fg are emptied by erase-in-line, not by
+# blanks as wide as the old width that the reflow would keep as text, so
+# the entry stands right below the prompt, an empty line below it, and the
+# listing's first line begins its row.
+rows_after_last() {  # rows_after_last PATTERN: the three rows below the last row that begins so
+    tmux -L "$server" capture-pane -p -S - -t "$main" |
+        awk -v p="$1" 'index($0, p) == 1 { n = NR } { row[NR] = $0 } END { print row[n + 1]; print row[n + 2]; print row[n + 3] }'
+}
+tmux -L "$server" resize-window -t "$main" -x 107
+keys "clear; $program" Enter
+wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "fg" Enter
+wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+tmux -L "$server" resize-window -t "$main" -x 48
+keys "23884" Enter
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+[ "$(rows_after_last "Enter year" | sed -n 1,2p)" = "$(printf '23884\n')" ] &&
+    rows_after_last "Enter year" | sed -n 3p | grep -qE '^(new|full) moon at  ' ||
+    { echo "the entry's lines not as written after a reflow"; rows_after_last "Enter year"; exit 1; }
+keys "n"
+after_run reflowed
+ended_with 0 reflowed
+tmux -L "$server" resize-window -t "$main" -x 80
+
 # ----- In the background, as every reader of the terminal
 
 # A break sent to the program in the background, with and without tostop,
