@@ -286,8 +286,8 @@ bool TerminalConsole::wait_for_terminal() {
 // on an empty line. Only the cursor's line is written again after a
 // resize, which the dialogue's own lines wait out where they stand.
 void TerminalConsole::prepare_redraw(bool whole) {
-    static_assert(2 * (MOST_BLANKS + 2) + 2 * ScreenRecord::LINE_BYTES + 1 <= sizeof redraw_);
-    static_assert(LineEditor::MAX_WIDTH * 4 <= ScreenRecord::LINE_BYTES);
+    static_assert(2 * (MOST_BLANKS + 2) + 2 * ScreenRecord::DRAWN_BYTES + 1 <= sizeof redraw_);
+    static_assert(LineEditor::MAX_WIDTH * 4 <= ScreenRecord::DRAWN_BYTES);
     redraw_length_ = 0;
     redraw_written_ = 0;
     if (!awaiting_input_ && shown_.current_is_empty()) return;

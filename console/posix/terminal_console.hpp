@@ -145,7 +145,7 @@ private:
     // break or with the entry after it.
     bool written_since_input_ = true;
     bool prompt_ends_line_ = true;
-    std::array<char, ScreenRecord::LINE_BYTES> waited_on_;
+    std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
     std::size_t waited_on_length_ = 0;
     bool line_pending_ = false;    // an entered line is being handed out
     std::size_t entry_position_ = 0;
