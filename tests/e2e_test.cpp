@@ -544,7 +544,9 @@ std::vector<std::string> shown_rows(const std::string& screen) {
 std::vector<std::string> without_repeated_prompts(std::vector<std::string> rows) {
     const std::string prompt_line = PROMPT.substr(0, PROMPT.size() - 1);
     for (std::size_t i = rows.size(); i-- > 1;) {
-        if (rows[i] == prompt_line && rows[i - 1] == prompt_line) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        if (rows[i] == prompt_line && rows[i - 1] == prompt_line) {
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
     return rows;
 }
@@ -766,7 +768,8 @@ TEST(TerminalSignals, LineBreaksWithoutOutputProcessing) {
         ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
         run.type("n");
         EXPECT_EQ(exit_code(run.wait_exit()), 0);
-        EXPECT_EQ(run.screen().substr(before), listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size()));
+        EXPECT_EQ(run.screen().substr(before),
+                  listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size()));
         EXPECT_TRUE(same_settings(run.settings(), changed));
     }
 }

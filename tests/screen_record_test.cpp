@@ -50,7 +50,9 @@ TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
     // "z"s last.
     const auto overwritten = [](int columns, int times) {
         std::string text;
-        for (int i = 0; i < times; ++i) text += "\r" + std::string(static_cast<std::size_t>(columns), i + 1 < times ? 'y' : 'z');
+        for (int i = 0; i < times; ++i) {
+            text += "\r" + std::string(static_cast<std::size_t>(columns), i + 1 < times ? 'y' : 'z');
+        }
         return text;
     };
     struct Case {
@@ -72,8 +74,8 @@ TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
         {"an accent on the blank left of a wide character's right half written over",
          {wide, "\b", "y", "\b", accent, "z"}, {"", " " + accent + "z"}, true},
         {"a line's bytes packed when overwriting fills them",
-         {std::string(40, 'a'), overwritten(40, 30), "e", accents(20)}, {"", std::string(40, 'z') + "e" + accents(20)},
-         true},
+         {std::string(40, 'a'), overwritten(40, 30), "e", accents(20)},
+         {"", std::string(40, 'z') + "e" + accents(20)}, true},
         {"a broken-off character before an ASCII one", {"\xc3" "0"}, {"", "\xc3" "0"}},
         {"a surrogate's bytes are a column each", {"\xed\xa0\x80", "\b \b"}, {"", "\xed\xa0"}},
         {"so are an overlong form's", {"\xe0", "\x80", "\x80", "\b \b"}, {"", "\xe0\x80"}},

@@ -141,7 +141,10 @@ void TerminalConsole::finish() { settle(); }
 // A write while the dialogue waits for nothing is the dialogue's own: the
 // next wait is under what it wrote.
 void TerminalConsole::after_write() {
-    if (!awaiting_input_) written_since_input_ = true;
+    if (!awaiting_input_) {
+        written_since_input_ = true;
+        redraw_at_wait_ = false;
+    }
     settle();
 }
 
@@ -286,11 +289,15 @@ bool TerminalConsole::wait_for_terminal() {
 // on an empty line. Only the cursor's line is written again after a
 // resize, which the dialogue's own lines wait out where they stand.
 void TerminalConsole::prepare_redraw(bool whole) {
-    static_assert(2 * (MOST_BLANKS + 2) + 2 * ScreenRecord::DRAWN_BYTES + 1 <= sizeof redraw_);
+    static_assert(2 * static_cast<std::size_t>(MOST_BLANKS + 2) + 2 * ScreenRecord::DRAWN_BYTES + 1 <=
+                  sizeof redraw_);
     static_assert(LineEditor::MAX_WIDTH * 4 <= ScreenRecord::DRAWN_BYTES);
     redraw_length_ = 0;
     redraw_written_ = 0;
-    if (!awaiting_input_ && shown_.current_is_empty()) return;
+    // Between the dialogue's last write and its wait: what it waits under is
+    // written again once the wait begins, unless it writes more first.
+    redraw_at_wait_ = !awaiting_input_ && shown_.current_is_empty();
+    if (redraw_at_wait_) return;
     const auto add = [&](std::string_view text) {
         std::memcpy(redraw_.data() + redraw_length_, text.data(), text.size());
         redraw_length_ += text.size();
@@ -486,10 +493,13 @@ bool TerminalConsole::edit_line() {
 // under the prompt still).
 void TerminalConsole::begin_wait() {
     awaiting_input_ = true;
-    if (!written_since_input_) return;
-    written_since_input_ = false;
-    prompt_ends_line_ = shown_.current_is_empty();
-    waited_on_length_ = prompt_ends_line_ ? shown_.draw_previous(waited_on_) : shown_.draw_current(waited_on_);
+    if (written_since_input_) {
+        written_since_input_ = false;
+        prompt_ends_line_ = shown_.current_is_empty();
+        waited_on_length_ =
+            prompt_ends_line_ ? shown_.draw_previous(waited_on_) : shown_.draw_current(waited_on_);
+    }
+    if (redraw_at_wait_) prepare_redraw(true);
 }
 
 std::optional<char> TerminalConsole::read_entry_char() {

@@ -133,6 +133,7 @@ private:
     std::array<char, 8192> redraw_;
     std::size_t redraw_length_ = 0;
     std::size_t redraw_written_ = 0;
+    bool redraw_at_wait_ = false;  // a come-back found the dialogue not yet waiting
 
     std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;
