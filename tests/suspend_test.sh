@@ -405,6 +405,18 @@ tmux -L "$server" kill-window -t "test:hup"
 wait_until "the end (SIGHUP ignored, never in the foreground)" test -s "$work/hup"
 grep -qx "status 0" "$work/hup" || { echo "not status 0 at the hangup in the background: $(cat "$work/hup")"; exit 1; }
 
+# The terminal closes while the program, SIGHUP at its default, waits for
+# the year in the foreground: it ends as SIGHUP ends it, whether the
+# hangup's signal or the end of its input comes first. (The shell around
+# it ignores SIGHUP, to tell the status.)
+tmux -L "$server" new-window -d -t test -n fg_hup \
+    "sh -c 'trap \"\" HUP; perl -e \"\\\$SIG{HUP} = q(DEFAULT); exec @ARGV\" $program; echo \"status \$?\" > $work/fg_hup.tmp; mv $work/fg_hup.tmp $work/fg_hup'"
+fg_hup_shows() { tmux -L "$server" capture-pane -p -t "test:fg_hup" | grep -qF -- "$1"; }
+wait_until "the prompt (SIGHUP at its default)" fg_hup_shows "Enter year"
+tmux -L "$server" kill-window -t "test:fg_hup"
+wait_until "the end (SIGHUP at its default)" test -s "$work/fg_hup"
+grep -qx "status 129" "$work/fg_hup" || { echo "not ended by SIGHUP at the hangup: $(cat "$work/fg_hup")"; exit 1; }
+
 # Started with & under mksh, then fg: Ctrl-Z at the question stops the
 # program, as the terminal's settings it works from are the ones it finds
 # once it has the terminal, not mksh's own line-editing mode of before.
