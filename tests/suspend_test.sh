@@ -291,6 +291,22 @@ after_run reflowed
 ended_with 0 reflowed
 tmux -L "$server" resize-window -t "$main" -x 80
 
+# Enter on the empty entry, Ctrl-Z, and a screen cleared before fg: the
+# prompt is written again, from what the dialogue waits under, not from
+# the lines the terminal last showed.
+keys "clear; $program" Enter
+wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys Enter
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "clear; fg" Enter
+wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys "2000" Enter
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+keys "n"
+after_run cleared_before_fg
+ended_with 0 cleared_before_fg
+
 # ----- In the background, as every reader of the terminal
 
 # A break sent to the program in the background, with and without tostop,
