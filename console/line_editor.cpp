@@ -8,15 +8,20 @@ namespace {
 
 constexpr std::uint8_t BACKSPACE_KEY = 8;
 constexpr std::uint8_t DELETE_KEY = 127;
+constexpr std::string_view STAND_IN = "?";  // shown for a byte that is no character
 
 }  // namespace
 
 void LineEditor::begin(EditingCharacters characters, std::size_t width) {
-    editing_ = characters;
-    width_ = std::min(width, MAX_WIDTH);
     bytes_used_ = 0;
     characters_ = 0;
     columns_ = 0;
+    adapt(characters, width);
+}
+
+void LineEditor::adapt(EditingCharacters characters, std::size_t width) {
+    editing_ = characters;
+    width_ = std::max(std::min(width, MAX_WIDTH), columns_);
 }
 
 LineEditor::Edit LineEditor::take(const Key& key, int width) {
@@ -31,8 +36,9 @@ LineEditor::Edit LineEditor::take(const Key& key, int width) {
     if (code == BACKSPACE_KEY || code == DELETE_KEY || is(editing_.erase)) {
         return {erase_to(characters_ == 0 ? 0 : characters_ - 1), {}, 0, false};
     }
-    const std::string_view typed = key.text();
-    const auto columns = static_cast<std::size_t>(std::max(width, 0));
+    const bool character = key.length > 1 || code < 0x80;
+    const std::string_view typed = character ? key.text() : STAND_IN;
+    const auto columns = character ? static_cast<std::size_t>(std::max(width, 0)) : 1;
     const bool joins = columns == 0 && characters_ > 0;
     if (control || (!joins && characters_ == MAX_WIDTH) || columns_ + columns > width_ ||
         bytes_used_ + typed.size() > bytes_.size()) {

@@ -8,7 +8,9 @@
 // takes back one character, the word-erase character the word before the
 // cursor with the blanks after it, the kill character the whole entry.
 // Other control characters, extended keys and the control characters of a
-// paste are ignored; Enter (carriage return or line feed) ends the line.
+// paste are ignored; Enter (carriage return or line feed) ends the line. A
+// byte that is no character (a broken or overlong UTF-8 form) is taken as
+// the stand-in "?", one column, so that the entry is what the screen shows.
 #pragma once
 
 #include <array>
@@ -42,6 +44,10 @@ public:
 
     // Starts an empty entry of at most width columns.
     void begin(EditingCharacters characters, std::size_t width);
+    // Takes the editing characters and the width as they are now, for the
+    // rest of the entry; what was typed stays whole, however narrow the
+    // width has become.
+    void adapt(EditingCharacters characters, std::size_t width);
     // Takes a key; a character's columns are `width`.
     Edit take(const Key& key, int width);
 

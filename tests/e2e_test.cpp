@@ -175,12 +175,14 @@ bool list_year(TerminalRun& run, const std::string& year) {
 }
 
 // Types the key at a run that stands at the prompt with "19" typed, and
-// checks that it breaks: the whole screen, the exit status, the input queue
-// and the settings.
-void break_and_check(TerminalRun& run, const std::string& key, const termios& expected_settings) {
+// checks that it breaks: the whole screen (with what was written again
+// before the entry, if anything), the exit status, the input queue and the
+// settings.
+void break_and_check(TerminalRun& run, const std::string& key, const termios& expected_settings,
+                     const std::string& redrawn = "") {
     run.type(key);
     EXPECT_EQ(exit_code(run.wait_exit()), 255);
-    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "19^C\r\n");
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + redrawn + "19^C\r\n");
     EXPECT_EQ(run.unread_input(), 0);
     EXPECT_TRUE(same_settings(run.settings(), expected_settings));
 }
@@ -260,13 +262,21 @@ TEST(TerminalMode, KeysTypedPastTheAnswerAreLeftForTheShell) {
 }
 
 // Input from a pipe, output to a terminal that echoes "^C" itself when the
-// interrupt key is typed: the program adds only the line break.
+// interrupt key is typed: the program adds only the line break. A SIGINT
+// sent with kill shows nothing there, and the program writes the "^C".
 TEST(StreamMode, BreakOnAnEchoingTerminalShowsOneCaretC) {
-    TerminalRun run(true);
-    ASSERT_TRUE(run.wait_for(on_terminal(STARTUP + PROMPT)));
-    run.type("\x03");
-    EXPECT_EQ(exit_code(run.wait_exit()), 255);
-    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "^C\r\n");
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "the interrupt key" : "kill -INT");
+        TerminalRun run(true);
+        ASSERT_TRUE(run.wait_for(on_terminal(STARTUP + PROMPT)));
+        if (typed) {
+            run.type("\x03");
+        } else {
+            run.signal(SIGINT);
+        }
+        EXPECT_EQ(exit_code(run.wait_exit()), 255);
+        EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "^C\r\n");
+    }
 }
 
 TEST(TerminalMode, InvalidEntryRestoresTheTerminal) {
@@ -316,7 +326,7 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
     struct Typed {
         std::string wait_for;  // typed once the screen ends with this
         std::string keys;
-        int pause_ms = 0;      // before typing
+        bool after_taken = false;  // and once the program has read every byte typed before
     };
     struct Row {
         std::string name;
@@ -327,8 +337,8 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
     const std::string prompt = on_terminal(PROMPT);
     const std::string question = on_terminal(QUESTION);
     const std::string year_2000 = listed("2000", 2000);
-    const auto at_question = [&](const std::string& keys, int pause_ms = 0) {
-        return std::vector<Typed>{{prompt, "2000\r"}, {question, keys, pause_ms}};
+    const auto at_question = [&](const std::string& keys) {
+        return std::vector<Typed>{{prompt, "2000\r"}, {question, keys}};
     };
     const std::string csi = "\x1b[" + std::string(20, '1') + "~";
     const std::string long_entry = std::string(32, '0') + "1999";
@@ -337,8 +347,11 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
         {"Alt+Up at the question", at_question("\x1b\x1b[A"), 0, year_2000},
         {"a control sequence of 20 digits at the question", at_question(csi), 0, year_2000},
         {"a lone Esc at the question", at_question("\x1b"), 0, year_2000},
-        {"an arrow key split over a slow link", {{prompt, "2000\r"}, {question, "\x1b"}, {"", "[A", 60}},
+        {"an arrow key split over a slow link", {{prompt, "2000\r"}, {question, "\x1b"}, {"", "[A", true}},
          0, year_2000},
+        {"bytes that are no character echoed as a stand-in",
+         {{prompt, "1\xc0\x80" "2\x7f\x7f\x7f" "999\r"}, {question, "n"}}, 0,
+         listed("1??2" + erased(3) + "999", 1999)},
         {"Alt+Up at the prompt", {{prompt, "\x1b\x1b[A" "2000\r"}, {question, "n"}}, 0, year_2000},
         {"20\xc3\xa9" "00 at the prompt", {{prompt, "20\xc3\xa9" "00\r"}}, 106,
          on_terminal(STARTUP + PROMPT) + "20\xc3\xa9" "00\r\n"},
@@ -360,7 +373,12 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
             if (!t.wait_for.empty()) {
                 ASSERT_TRUE(run.wait_for(t.wait_for)) << run.screen();
             }
-            if (t.pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(t.pause_ms));
+            if (t.after_taken) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (run.unread_input() != 0 && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+            }
             run.type(t.keys);
         }
         EXPECT_EQ(exit_code(run.wait_exit()), row.status);
@@ -492,6 +510,56 @@ TEST(StreamEdges, BreakJustBeforeTheEndOfInput) {
     }
 }
 
+// The rows a terminal shows of what was written to it, blanks at their ends
+// dropped; ESC [ K empties the row from the cursor on.
+std::vector<std::string> shown_rows(const std::string& screen) {
+    const std::string erase_in_line = "\x1b[K";
+    std::vector<std::string> rows(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        const char c = screen[i];
+        if (screen.compare(i, erase_in_line.size(), erase_in_line) == 0) {
+            if (rows.back().size() > column) rows.back().resize(column);
+            i += erase_in_line.size() - 1;
+        } else if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            rows.emplace_back();
+            column = 0;
+        } else if (c == '\b') {
+            column = column > 0 ? column - 1 : 0;
+        } else {
+            std::string& row = rows.back();
+            if (row.size() <= column) row.resize(column + 1, ' ');
+            row[column++] = c;
+        }
+    }
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return rows;
+}
+
+// The rows with each row that repeats the one above it as the prompt does
+// left out: a continue with no shell between writes the prompt again where
+// the entry stood, and the entry below it.
+std::vector<std::string> without_repeated_prompts(std::vector<std::string> rows) {
+    const std::string prompt_line = PROMPT.substr(0, PROMPT.size() - 1);
+    for (std::size_t i = rows.size(); i-- > 1;) {
+        if (rows[i] == prompt_line && rows[i - 1] == prompt_line) {
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return rows;
+}
+
+// What emptying the line the cursor is on takes on a terminal of the width:
+// erase-in-line, or blanks on a dumb one.
+std::string cleared(const testing_support::TerminalSetup& setup) {
+    if (std::string(setup.term) != "dumb") return "\r\x1b[K";
+    return "\r" + std::string(static_cast<std::size_t>(setup.columns - 1), ' ') + "\r";
+}
+
+const std::string PROMPT_REDRAWN = "\r\x1b[K" + PROMPT.substr(0, PROMPT.size() - 1) + "\r\n\r\x1b[K";
+
 // ----- Signals and job control on a terminal -------------------------------
 // The program runs here as the leader of a session of its own: Ctrl-Z stops
 // nothing (an orphaned process group), and SIGSTOP and SIGCONT come from
@@ -512,6 +580,27 @@ void finish_and_check(TerminalRun& run, const std::string& rest, const std::stri
     EXPECT_TRUE(same_settings(run.settings(), expected_settings));
 }
 
+// The same, for a run that continues came to: the rows the terminal shows,
+// each prompt written again where the entry stood left out.
+void finish_and_check_rows(TerminalRun& run, const std::string& rest, const std::string& screen) {
+    run.type(rest + "\r");
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    EXPECT_EQ(without_repeated_prompts(shown_rows(run.screen())), shown_rows(screen));
+    EXPECT_EQ(run.unread_input(), 0);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+}
+
+// For keys typed after Ctrl-S ("\x13" "2000\r"): waits until the program
+// has taken the first key, "2", and sleeps as it waits to echo it, with the
+// other four left in the input queue.
+bool first_key_taken_and_echo_held(TerminalRun& run) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (run.unread_input() != 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return run.unread_input() == 4 && run.wait_until_asleep();
+}
+
 // Output held up by Ctrl-S while SIGCONT, and SIGSTOP and SIGCONT pairs,
 // keep coming: nothing nests, so a 64 KB stack holds, and nothing is
 // written twice.
@@ -526,11 +615,12 @@ TEST(TerminalSignals, ContinueStormWhileOutputIsHeld) {
     }
     for (int i = 0; i < 50; ++i) run.stop_and_continue();
     run.type("\x11");  // Ctrl-Q
-    finish_and_check(run, "", listed("2000", 2000), run.original());
+    finish_and_check_rows(run, "", listed("2000", 2000));
 }
 
 // Signals at the prompt with digits typed that stop nothing for long, or
-// nothing at all: the screen shows the digits once, and the entry goes on.
+// nothing at all: the screen shows the digits once (below the prompt
+// written again, after a continue), and the entry goes on.
 TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
     struct Row {
         std::string name;
@@ -557,8 +647,144 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
         ASSERT_TRUE(run.wait_for("19"));
         row.disturb(run);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        finish_and_check(run, "99", listed("1999", 1999), run.original());
+        finish_and_check_rows(run, "99", listed("1999", 1999));
     }
+}
+
+// SIGSTOP from outside and SIGCONT, with the terminal left in the
+// console's mode (as dash and mksh leave it): every continue is a
+// come-back, and the prompt and the entry are written again.
+TEST(TerminalSignals, EveryContinueWritesTheEntryAgain) {
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("19");
+    ASSERT_TRUE(run.wait_for("19"));
+    run.stop_and_continue();
+    ASSERT_TRUE(run.wait_for("19" + PROMPT_REDRAWN + "19")) << run.screen();
+    finish_and_check(run, "99", on_terminal(STARTUP + PROMPT) + "19" + PROMPT_REDRAWN +
+                                    listed("1999", 1999).substr(on_terminal(STARTUP + PROMPT).size()),
+                     run.original());
+}
+
+// The terminal's settings changed while the program is stopped: the
+// editing characters found at the continue are the entry's from then on,
+// and the settings given back at the end are the ones found.
+TEST(TerminalSignals, EditingCharactersTakenAtTheContinue) {
+    struct Row {
+        std::string name;
+        int index;   // of the character changed
+        cc_t value;
+        std::string keys;
+        std::string listed;  // a line of the year's report
+    };
+    const Row rows[] = {
+        {"erase x", VERASE, 'x', "2001x0\r", "vernal equinox   20  3 2000"},
+        {"kill ^K", VKILL, 0x0b, "1999\x0b" "2000\r", "vernal equinox   20  3 2000"},
+        {"werase ^B", VWERASE, 0x02, "12 34\x02\x02" "2000\r", "vernal equinox   20  3 2000"},
+        {"kill undefined", VKILL, 0, "19\x15" "99\r", "vernal equinox   21  3 1999"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        termios changed = run.original();
+        changed.c_cc[row.index] = row.value;
+        run.stop();
+        run.set_settings(changed);
+        run.resume();
+        ASSERT_TRUE(run.wait_for(PROMPT_REDRAWN)) << run.screen();
+        run.type(row.keys);
+        ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+        EXPECT_NE(run.screen().find(row.listed), std::string::npos) << run.screen();
+        run.type("n");
+        EXPECT_EQ(exit_code(run.wait_exit()), 0);
+        EXPECT_TRUE(same_settings(run.settings(), changed));
+    }
+}
+
+// The terminal's width changed while the program is stopped, or while the
+// entry is shown (SIGWINCH): the entry may take all the new width but its
+// last column, from then on, and a resize writes it again.
+TEST(TerminalSignals, WidthTakenAtTheContinueAndOnAResize) {
+    struct Row {
+        std::string name;
+        unsigned short before;
+        unsigned short after;
+        bool stopped;        // the resize while stopped, else while the entry is shown
+        std::string typed;   // before the resize
+        std::string keys;    // after it
+        std::string echo;    // what the screen shows of the entry at the end
+        std::string listed;  // a line of the year's report
+    };
+    const std::string zeros_19(19, '0');
+    const Row rows[] = {
+        {"20 columns widened to 80 while stopped", 20, 80, true, "", "000000000000000002000\r",
+         "000000000000000002000", "vernal equinox   20  3 2000"},
+        {"80 columns narrowed to 20 while stopped", 80, 20, true, "", zeros_19 + "1999\r", zeros_19,
+         "new moon at      13  1    0"},
+        {"20 columns widened to 40 while the entry is shown", 20, 40, false, "00", "0000000000000000002000\r",
+         "000000000000000000002000", "vernal equinox   20  3 2000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run({.columns = row.before});
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type(row.typed);
+        ASSERT_TRUE(run.wait_for(row.typed));
+        if (row.stopped) {
+            run.stop();
+            run.resize(row.after);
+            run.resume();
+            ASSERT_TRUE(run.wait_for(PROMPT_REDRAWN)) << run.screen();
+        } else {
+            run.resize(row.after);
+            ASSERT_TRUE(run.wait_for(row.typed + "\r\x1b[K" + row.typed)) << run.screen();
+        }
+        run.type(row.keys);
+        ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+        EXPECT_NE(run.screen().find("\x1b[K" + row.echo + "\r\n"), std::string::npos) << run.screen();
+        EXPECT_NE(run.screen().find(row.listed), std::string::npos) << run.screen();
+        run.type("n");
+        EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    }
+}
+
+// The terminal's output processing turned off while the program is stopped
+// (stty -onlcr, -opost): the program writes each line break as a carriage
+// return and a line feed itself, and gives those settings back.
+TEST(TerminalSignals, LineBreaksWithoutOutputProcessing) {
+    for (const tcflag_t off : {static_cast<tcflag_t>(ONLCR), static_cast<tcflag_t>(OPOST)}) {
+        SCOPED_TRACE(off == ONLCR ? "-onlcr" : "-opost");
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        termios changed = run.original();
+        changed.c_oflag &= ~off;
+        run.stop();
+        run.set_settings(changed);
+        run.resume();
+        ASSERT_TRUE(run.wait_for(PROMPT_REDRAWN)) << run.screen();
+        const std::size_t before = run.screen().size();
+        run.type("2000\r");
+        ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+        run.type("n");
+        EXPECT_EQ(exit_code(run.wait_exit()), 0);
+        EXPECT_EQ(run.screen().substr(before),
+                  listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size()));
+        EXPECT_TRUE(same_settings(run.settings(), changed));
+    }
+}
+
+// A break from kill while typed keys wait unread (the echo of the first is
+// held up by Ctrl-S): the keys are discarded, and none reaches the shell.
+TEST(TerminalSignals, BreakDiscardsTheKeysThatWait) {
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("\x13" "2000\r");
+    ASSERT_TRUE(first_key_taken_and_echo_held(run));
+    run.signal(SIGINT);
+    EXPECT_EQ(exit_code(run.wait_exit()), 255);
+    EXPECT_EQ(run.unread_input(), 0);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
 }
 
 // The interrupt character changed from outside while the program runs, then
@@ -574,7 +800,7 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
     ASSERT_TRUE(run.wait_for("19"));
     termios expected = run.original();
     expected.c_cc[VINTR] = 0x18;
-    break_and_check(run, "\x18", expected);
+    break_and_check(run, "\x18", expected, PROMPT_REDRAWN);
 }
 
 // A stack too small for the walk: the program dies of the overflow, and the
@@ -620,38 +846,43 @@ TEST(TerminalSignals, NoControllingTerminal) {
     break_and_check(run, "\x03", run.original());
 }
 
-// The terminal closes under a program that ignores SIGHUP (nohup): it ends
-// at once, with 0 while it waits for an entry or a key and with error 101
-// while its output waits for the terminal.
-TEST(TerminalSignals, HangupWithSighupIgnored) {
+// The terminal closes under the program while it waits for an entry, for a
+// key, or for the terminal to take its output. With SIGHUP ignored (nohup)
+// it ends at once, with 0 while it waits for input and with error 101 while
+// its output waits. With SIGHUP at its default, on a terminal that is not
+// its controlling one (so that no SIGHUP comes), the end of its input or its
+// failed output ends it as SIGHUP does: the shell's status 129.
+TEST(TerminalSignals, HangupEndsTheProgram) {
     struct Row {
         std::string name;
+        testing_support::TerminalSetup setup;
         std::string keys;
         std::string wait_for;
-        int status;
+        bool output_held;
+        int status;  // as the shell shows it
     };
+    const testing_support::TerminalSetup ignored{.hangup_ignored = true};
+    const testing_support::TerminalSetup not_controlling{.controlling_terminal = false};
     const Row rows[] = {
-        {"at the prompt", "19", "19", 0},
-        {"at the question", "2000\r", on_terminal(QUESTION), 0},
-        {"during output held up by Ctrl-S", "\x13" "2000\r", "", 101},
+        {"ignored, at the prompt", ignored, "19", "19", false, 0},
+        {"ignored, at the question", ignored, "2000\r", on_terminal(QUESTION), false, 0},
+        {"ignored, during output held up by Ctrl-S", ignored, "\x13" "2000\r", "", true, 101},
+        {"default, at the prompt", not_controlling, "19", "19", false, 128 + SIGHUP},
+        {"default, at the question", not_controlling, "2000\r", on_terminal(QUESTION), false, 128 + SIGHUP},
+        {"default, during output held up by Ctrl-S", not_controlling, "\x13" "2000\r", "", true, 128 + SIGHUP},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TerminalRun run({.hangup_ignored = true});
+        TerminalRun run(row.setup);
         ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
         run.type(row.keys);
         ASSERT_TRUE(run.wait_for(row.wait_for));
-        if (row.status == 101) {
-            // The program has taken the first key, "2", and waits to echo it.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (run.unread_input() != 4 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::yield();
-            }
-            ASSERT_EQ(run.unread_input(), 4);
-            ASSERT_TRUE(run.wait_until_asleep());
+        if (row.output_held) {
+            ASSERT_TRUE(first_key_taken_and_echo_held(run));
         }
         run.hang_up();
-        EXPECT_EQ(exit_code(run.wait_exit()), row.status);
+        const int status = run.wait_exit();
+        EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : exit_code(status), row.status);
     }
 }
 
@@ -662,9 +893,6 @@ TEST(TerminalSignals, HangupWithSighupIgnored) {
 // lines it was on again, whole.
 
 const std::string SHELL_LINE = "\n[1]+  Stopped\n";  // as the terminal shows it: on_terminal
-
-// What emptying the line the cursor is on takes on a terminal of the width.
-std::string cleared(int columns) { return "\r" + std::string(static_cast<std::size_t>(columns - 1), ' ') + "\r"; }
 
 void stop_under_a_shell(TerminalRun& run) {
     run.stop();
@@ -688,9 +916,16 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
     };
     const std::string wide = "\xe5\xb9\xb4";  // a CJK character two columns wide
     const std::string accent = "\xcc\x81";    // a combining acute accent
+    std::string accents_30;
+    for (int i = 0; i < 30; ++i) accents_30 += accent;
     const Row rows[] = {
-        {"a lone continuation byte erased", {}, "2\x80\x7f" "000", "2\x80\b \b000", "2000", "\r",
+        {"a lone continuation byte erased", {}, "2\x80\x7f" "000", "2?\b \b000", "2000", "\r",
          "vernal equinox   20  3 2000"},
+        {"an empty entry passed over", {}, "\r", "etc)\r\n\r\n", "", "2000\r", "vernal equinox   20  3 2000"},
+        {"a dumb terminal of 300 columns", {.columns = 300, .term = "dumb"}, "19", "19", "19", "99\r",
+         "vernal equinox   21  3 1999"},
+        {"a letter with thirty accents", {.locale = "C.UTF-8"}, "1e" + accents_30, "1e" + accents_30,
+         "1e" + accents_30, "\x7f" "999\r", "vernal equinox   21  3 1999"},
         {"a 40-column terminal", {.columns = 40}, "19", "19", "19", "99\r", "vernal equinox   21  3 1999"},
         {"four wide characters erased", {.locale = "C.UTF-8"}, wide + wide + wide + wide + "\x7f\x7f\x7f\x7f",
          wide + wide + wide + wide + erased(8), "", "2000\r", "vernal equinox   20  3 2000"},
@@ -706,7 +941,7 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
         EXPECT_TRUE(echoed) << run.screen();
         if (!echoed) continue;
         stop_under_a_shell(run);
-        const std::string clear = cleared(row.setup.columns);
+        const std::string clear = cleared(row.setup);
         const std::string prompt_line = PROMPT.substr(0, PROMPT.size() - 1);
         const bool redrawn = run.wait_for(on_terminal(SHELL_LINE) + clear + prompt_line + "\r\n" + clear +
                                           row.redrawn, std::chrono::seconds(3));
@@ -719,29 +954,6 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
         EXPECT_EQ(exit_code(run.wait_exit()), 0);
         EXPECT_TRUE(same_settings(run.settings(), run.original()));
     }
-}
-
-// The rows a terminal shows of what was written to it, blanks at their ends
-// dropped.
-std::vector<std::string> shown_rows(const std::string& screen) {
-    std::vector<std::string> rows(1);
-    std::size_t column = 0;
-    for (const char c : screen) {
-        if (c == '\r') {
-            column = 0;
-        } else if (c == '\n') {
-            rows.emplace_back();
-            column = 0;
-        } else if (c == '\b') {
-            column = column > 0 ? column - 1 : 0;
-        } else {
-            std::string& row = rows.back();
-            if (row.size() <= column) row.resize(column + 1, ' ');
-            row[column++] = c;
-        }
-    }
-    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
-    return rows;
 }
 
 // Years listed one after another to a terminal that takes its output slowly

@@ -72,6 +72,8 @@ TEST(LineEditor, EditsAsTheTerminalWould) {
         {"erase takes back all its bytes", "1" + e_acute + "\x7f" "2", 79, {"12", "1" + e_acute + "\b \b2"}},
         {"word erase over characters of several bytes", "1 " + e_acute + "\xe2\x82\xac\x17", 79,
          {"1 ", "1 " + e_acute + "\xe2\x82\xac\b \b\b \b"}},
+        {"bytes that are no character are a stand-in each", "1\xc0\x80" "2\xc3" "\x7f", 79,
+         {"1??2", "1??2?\b \b"}},
         {"a paste's printable text is typed, its controls are not",
          "1\x1b[200~2\r\x7f\x1b" "3\x1b[201~\r", 79, {"123", "123\n", true}},
     };
@@ -112,6 +114,33 @@ TEST(LineEditor, TakesTheTerminalsEditingCharacters) {
     EXPECT_EQ(type("12@3", 79, moved).entry, "3");
     const EditingCharacters none{0, 0, 0};
     EXPECT_EQ(type("12\x17\x15\b", 79, none).entry, "1");  // Backspace erases still
+}
+
+}  // namespace
+}  // namespace almanac
+
+namespace almanac {
+namespace {
+
+// The editing characters and the width taken afresh in the middle of an
+// entry (the terminal's settings changed while the program was stopped):
+// the new characters edit from then on, and what was typed stays whole in
+// a narrower width, which takes nothing more.
+TEST(LineEditor, AdaptsToTheTerminalMidEntry) {
+    const auto key_of = [](char c) { return Key{false, 0, {static_cast<std::uint8_t>(c)}, 1, Paste::none}; };
+    LineEditor editor;
+    editor.begin(TERMINAL_DEFAULTS, 79);
+    for (const char c : std::string_view("2001")) static_cast<void>(editor.take(key_of(c), 1));
+    editor.adapt({'x', 0, 0x0b}, 3);
+    EXPECT_EQ(editor.text(), "2001");
+    EXPECT_EQ(editor.take(key_of('5'), 1).typed, "");  // no room in 3 columns
+    EXPECT_EQ(editor.take(key_of('x'), 1).erased, 1u);
+    EXPECT_EQ(editor.take(key_of('\x15'), 1).erased, 0u);  // Ctrl-U kills no more
+    EXPECT_EQ(editor.text(), "200");
+    editor.adapt({'x', 0, 0x0b}, 79);
+    EXPECT_EQ(editor.take(key_of('0'), 1).typed, "0");
+    EXPECT_EQ(editor.take(key_of('\x0b'), 1).erased, 4u);
+    EXPECT_EQ(editor.text(), "");
 }
 
 }  // namespace

@@ -22,18 +22,27 @@ extern char** environ;
 namespace almanac::testing_support {
 namespace {
 
-// The child's environment: the test's own, LC_ALL set to the locale where
-// one is given, and the padding variable where the limits ask for one. Made
-// before the fork, so that the child only execs.
+// The child's environment: the test's own, LC_ALL set to the locale and
+// TERM to the terminal's name where one is given, and the padding variable
+// where the limits ask for one. Made before the fork, so that the child only
+// execs.
 class ChildEnvironment {
 public:
-    explicit ChildEnvironment(std::size_t padding, const char* locale = nullptr) {
+    explicit ChildEnvironment(std::size_t padding, const char* locale = nullptr, const char* term = nullptr) {
+        const auto replaced = [&](const char* variable) {
+            return (locale != nullptr && std::strncmp(variable, "LC_ALL=", 7) == 0) ||
+                   (term != nullptr && std::strncmp(variable, "TERM=", 5) == 0);
+        };
         for (char** variable = environ; *variable != nullptr; ++variable) {
-            if (locale == nullptr || std::strncmp(*variable, "LC_ALL=", 7) != 0) pointers_.push_back(*variable);
+            if (!replaced(*variable)) pointers_.push_back(*variable);
         }
         if (locale != nullptr) {
             locale_ = std::string("LC_ALL=") + locale;
             pointers_.push_back(locale_.data());
+        }
+        if (term != nullptr) {
+            term_ = std::string("TERM=") + term;
+            pointers_.push_back(term_.data());
         }
         if (padding != 0) {
             padding_ = "ALMANAC_TEST_PADDING=" + std::string(padding, 'x');
@@ -45,6 +54,7 @@ public:
 
 private:
     std::string locale_;
+    std::string term_;
     std::string padding_;
     std::vector<char*> pointers_;
 };
@@ -176,7 +186,7 @@ TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<
 }
 
 TerminalRun::TerminalRun(const TerminalSetup& setup) {
-    const ChildEnvironment environment(setup.limits.environment_padding, setup.locale);
+    const ChildEnvironment environment(setup.limits.environment_padding, setup.locale, setup.term);
     int input[2] = {-1, -1};
     if (setup.input_on_pipe) check(::pipe(input) == 0, "pipe");
     const TerminalChild child = start_on_terminal(setup, [&] {
@@ -300,6 +310,11 @@ bool TerminalRun::wait_until_asleep(std::chrono::milliseconds limit) {
 void TerminalRun::hang_up() {
     ::close(master_);
     master_ = -1;
+}
+
+void TerminalRun::resize(unsigned short columns) const {
+    const winsize size{24, columns, 0, 0};
+    check(::ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
 }
 
 void TerminalRun::set_settings(const termios& settings) const {

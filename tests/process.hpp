@@ -53,7 +53,8 @@ StreamRun run_with_input(const std::string& input, const char* output_path = nul
 // standard input is a pipe the test holds open and only the output goes to
 // the terminal (stream mode). Without controlling_terminal the program runs
 // in a session of its own that the terminal does not belong to (as under
-// setsid). A locale, where given, is the child's LC_ALL.
+// setsid). A locale, where given, is the child's LC_ALL; the terminal's
+// name is its TERM.
 struct TerminalSetup {
     bool input_on_pipe = false;
     ChildLimits limits = {};
@@ -61,6 +62,7 @@ struct TerminalSetup {
     unsigned short columns = 80;
     const char* locale = nullptr;
     bool hangup_ignored = false;  // as under nohup
+    const char* term = "xterm";
 };
 
 // A child process in a session of its own whose standard input, output and
@@ -109,6 +111,9 @@ public:
     bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Closes the terminal's other end, as a terminal window that closes.
     void hang_up();
+    // Gives the terminal a new width, as a terminal window that is resized
+    // (the program's process group is sent SIGWINCH).
+    void resize(unsigned short columns) const;
     // Changes the terminal's settings from outside, as stty -F does.
     void set_settings(const termios& settings) const;
 

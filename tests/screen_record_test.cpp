@@ -20,8 +20,8 @@ struct Shown {
 Shown record(const std::vector<std::string>& writes) {
     ScreenRecord shown;
     for (const std::string& w : writes) shown.take(w);
-    std::string previous(ScreenRecord::LINE_BYTES, '\0');
-    std::string current(ScreenRecord::LINE_BYTES, '\0');
+    std::string previous(ScreenRecord::DRAWN_BYTES, '\0');
+    std::string current(ScreenRecord::DRAWN_BYTES, '\0');
     previous.resize(shown.draw_previous(previous));
     current.resize(shown.draw_current(current));
     return {previous, current};
@@ -36,6 +36,25 @@ TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
     const bool widths_known = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     const std::string wide = "\xe5\xb9\xb4";  // two columns
     const std::string accent = "\xcc\x81";   // combining
+    const auto accents = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += accent;
+        return text;
+    };
+    const auto accents_on = [&](const std::string& letter, int count) {
+        std::vector<std::string> writes{letter};
+        for (int i = 0; i < count; ++i) writes.push_back(accent);
+        return writes;
+    };
+    // A line of `columns` columns written over `times` times from its start:
+    // "z"s last.
+    const auto overwritten = [](int columns, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += "\r" + std::string(static_cast<std::size_t>(columns), i + 1 < times ? 'y' : 'z');
+        }
+        return text;
+    };
     struct Case {
         std::string name;
         std::vector<std::string> writes;
@@ -51,6 +70,12 @@ TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
          true},
         {"a combining accent joins its letter", {"e" + accent, "x\b \b"}, {"", "e" + accent}, true},
         {"an accent erased with its letter", {"ae" + accent, "\b \b"}, {"", "a"}, true},
+        {"thirty accents on a letter, one write each", accents_on("e", 30), {"", "e" + accents(30)}, true},
+        {"an accent on the blank left of a wide character's right half written over",
+         {wide, "\b", "y", "\b", accent, "z"}, {"", " " + accent + "z"}, true},
+        {"a line's bytes packed when overwriting fills them",
+         {std::string(40, 'a'), overwritten(40, 30), "e", accents(20)},
+         {"", std::string(40, 'z') + "e" + accents(20)}, true},
         {"a broken-off character before an ASCII one", {"\xc3" "0"}, {"", "\xc3" "0"}},
         {"a surrogate's bytes are a column each", {"\xed\xa0\x80", "\b \b"}, {"", "\xed\xa0"}},
         {"so are an overlong form's", {"\xe0", "\x80", "\x80", "\b \b"}, {"", "\xe0\x80"}},

@@ -32,6 +32,8 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
     exit 1
 }
 pane_shows() { tmux -L "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
+# state_is PID LETTERS: the process's state is one of them (T stopped, S asleep).
+state_is() { grep -q "^State:[[:space:]]*[$2]" "/proc/$1/status" 2>/dev/null; }
 keys() { tmux -L "$server" send-keys -t "$main" "$@"; }
 # ended_with STATUS FILE [SETTINGS]: the status, and the settings at the end
 # the same as those saved in SETTINGS (before, the shell's own).
@@ -103,6 +105,62 @@ after_run changed_while_stopped
 ended_with 255 changed_while_stopped changed
 keys "stty intr ^C" Enter
 
+# The erase character changed while the program is stopped at the prompt:
+# the entry is edited with it from then on. (A character that no path and
+# no command line here holds: the shell's own line takes it as erase too.)
+keys "clear" Enter
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "stty erase '#'; stty -g > $work/erase_changed_to; fg" Enter
+wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys "2001#0" Enter
+wait_until "the report" pane_shows "vernal equinox   20  3 2000"
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+keys "n"
+after_run erase_changed
+ended_with 0 erase_changed erase_changed_to
+keys "stty erase ^?" Enter
+
+# Settings set while the program is stopped that look like the console's
+# own mode: they are the user's, and are given back so at the end.
+keys "clear" Enter
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "stty -icanon -echo -iexten min 1 time 0; stty -g > $work/raw_like; fg" Enter
+wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys "2000" Enter
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+keys "n"
+after_run raw_like_kept
+ended_with 0 raw_like_kept raw_like
+keys "stty icanon echo iexten" Enter
+
+# Stopped by SIGSTOP from outside, which dash reports and leaves the
+# terminal in the program's mode for: fg shows the prompt and the entry
+# again all the same.
+keys "clear; echo \$\$ > $work/shell" Enter
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+keys "19"
+wait_until "the echo" last_line_is "19"
+pid=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
+kill -STOP "$pid"
+wait_until "the stop" pane_shows "Stopped"
+keys "fg" Enter
+wait_until "the entry shown again" last_line_is "19"
+[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 2 ] ||
+    { echo "the prompt not shown again"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
+keys "99" Enter
+wait_until "the report" pane_shows "vernal equinox   21  3 1999"
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+keys "n"
+after_run stopped_unseen
+ended_with 0 stopped_unseen
+
 # ----- bash, whose fg gives a job back the mode it stopped in
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
 keys "clear" Enter
@@ -150,7 +208,21 @@ keys "clear" Enter
 wait_until "a clear pane" last_line_is "ready>"
 keys "bg" Enter
 killed_once_stopped killed_after_bg
+# Started with SIGTTOU blocked in the mask it inherits: the terminal stops
+# it all the same, and it uses no CPU.
+keys "clear" Enter
+wait_until "a clear pane" last_line_is "ready>"
+keys "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTTOU)); exec @ARGV' $program &" Enter
+killed_once_stopped killed_with_sigttou_blocked
 keys "set +b" Enter
+
+# stopped_by_terminal: the shell's job is stopped (by the terminal, after bg).
+stopped_by_terminal() {
+    rm -f "$work/pid"
+    keys "jobs -p > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
+    wait_until "the job's process" test -s "$work/pid"
+    wait_until "the stop by the terminal" state_is "$(cat "$work/pid")" T
+}
 
 # Ctrl-Z, bg and fg at the entry: the prompt and the digits shown again
 # once, and the year is the one typed.
@@ -161,7 +233,7 @@ wait_until "the echo" last_line_is "19"
 keys C-z
 wait_until "the stop" pane_shows "Stopped"
 keys "bg" Enter
-sleep 0.3
+stopped_by_terminal
 keys "fg" Enter
 wait_until "the entry shown again" last_line_is "19"
 pane_count "Enter year" | grep -qx 2 || { echo "the prompt not shown again once"; exit 1; }
@@ -183,14 +255,57 @@ wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?
 keys C-z
 wait_until "the stop" pane_shows "Stopped"
 keys "bg" Enter
-sleep 0.3
+stopped_by_terminal
 keys "fg" Enter
 wait_until "the question shown again" last_line_is "Do you want to enter another year (Y/N)?"
-sleep 0.3
+wait_until "the program waiting for the key" state_is "$(cat "$work/pid")" S
 pane_count "Do you want" | grep -qx 2 || { echo "the question not shown again once"; exit 1; }
 keys "n"
 after_run question_bg_fg
 ended_with 0 question_bg_fg
+
+# Ctrl-Z and fg in a wide pane, then the pane narrowed, which tmux reflows:
+# the lines written again after fg are emptied by erase-in-line, not by
+# blanks as wide as the old width that the reflow would keep as text, so
+# the entry stands right below the prompt, an empty line below it, and the
+# listing's first line begins its row.
+rows_after_last() {  # rows_after_last PATTERN: the three rows below the last row that begins so
+    tmux -L "$server" capture-pane -p -S - -t "$main" |
+        awk -v p="$1" 'index($0, p) == 1 { n = NR } { row[NR] = $0 } END { print row[n + 1]; print row[n + 2]; print row[n + 3] }'
+}
+tmux -L "$server" resize-window -t "$main" -x 107
+keys "clear; $program" Enter
+wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "fg" Enter
+wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+tmux -L "$server" resize-window -t "$main" -x 48
+keys "23884" Enter
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+[ "$(rows_after_last "Enter year" | sed -n 1,2p)" = "$(printf '23884\n')" ] &&
+    rows_after_last "Enter year" | sed -n 3p | grep -qE '^(new|full) moon at  ' ||
+    { echo "the entry's lines not as written after a reflow"; rows_after_last "Enter year"; exit 1; }
+keys "n"
+after_run reflowed
+ended_with 0 reflowed
+tmux -L "$server" resize-window -t "$main" -x 80
+
+# Enter on the empty entry, Ctrl-Z, and a screen cleared before fg: the
+# prompt is written again, from what the dialogue waits under, not from
+# the lines the terminal last showed.
+keys "clear; $program" Enter
+wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys Enter
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "clear; fg" Enter
+wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys "2000" Enter
+wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
+keys "n"
+after_run cleared_before_fg
+ended_with 0 cleared_before_fg
 
 # ----- In the background, as every reader of the terminal
 
@@ -284,6 +399,39 @@ for row in "${cases[@]}"; do
     gone() { ! kill -0 "$pid" 2>/dev/null; }
     wait_until "no process left ($row)" gone
 done
+
+# Started with & and SIGHUP ignored, stopped by the terminal before it
+# writes anything and never brought to the foreground, then the terminal
+# closes: the terminal can never be had again, and the program ends with
+# status 0, with nothing written. (Under dash: bash ends a stopped job with
+# SIGTERM as it exits.)
+tmux -L "$server" new-window -d -t test -n hup "env -u ENV PS1='ready> ' dash -i"
+in_hup() { tmux -L "$server" send-keys -t "test:hup" "$@"; }
+hup_shows() { tmux -L "$server" capture-pane -p -t "test:hup" | grep -qF -- "$1"; }
+wait_until "dash" hup_shows "ready>"
+in_hup "sh -c 'trap \"\" HUP; $program; echo \"status \$?\" > $work/hup.tmp; mv $work/hup.tmp $work/hup' & echo \$! > $work/hup_job" Enter
+wait_until "the job's process (SIGHUP ignored)" test -s "$work/hup_job"
+hup_program() { ps -o pid= --ppid "$(cat "$work/hup_job")" | tr -d ' '; }
+hup_program_started() { [ -n "$(hup_program)" ]; }
+wait_until "the program's process (SIGHUP ignored)" hup_program_started
+hup_pid=$(hup_program)
+echo "$hup_pid" >> "$work/pids"
+wait_until "the stop by the terminal (SIGHUP ignored)" state_is "$hup_pid" T
+tmux -L "$server" kill-window -t "test:hup"
+wait_until "the end (SIGHUP ignored, never in the foreground)" test -s "$work/hup"
+grep -qx "status 0" "$work/hup" || { echo "not status 0 at the hangup in the background: $(cat "$work/hup")"; exit 1; }
+
+# The terminal closes while the program, SIGHUP at its default, waits for
+# the year in the foreground: it ends as SIGHUP ends it, whether the
+# hangup's signal or the end of its input comes first. (The shell around
+# it ignores SIGHUP, to tell the status.)
+tmux -L "$server" new-window -d -t test -n fg_hup \
+    "sh -c 'trap \"\" HUP; perl -e \"\\\$SIG{HUP} = q(DEFAULT); exec @ARGV\" $program; echo \"status \$?\" > $work/fg_hup.tmp; mv $work/fg_hup.tmp $work/fg_hup'"
+fg_hup_shows() { tmux -L "$server" capture-pane -p -t "test:fg_hup" | grep -qF -- "$1"; }
+wait_until "the prompt (SIGHUP at its default)" fg_hup_shows "Enter year"
+tmux -L "$server" kill-window -t "test:fg_hup"
+wait_until "the end (SIGHUP at its default)" test -s "$work/fg_hup"
+grep -qx "status 129" "$work/fg_hup" || { echo "not ended by SIGHUP at the hangup: $(cat "$work/fg_hup")"; exit 1; }
 
 # Started with & under mksh, then fg: Ctrl-Z at the question stops the
 # program, as the terminal's settings it works from are the ones it finds

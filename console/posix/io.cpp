@@ -19,11 +19,19 @@ namespace {
 constexpr int BREAK_REPORT_TIMEOUT_MS = 1000;
 
 volatile std::sig_atomic_t break_pending = 0;
+volatile std::sig_atomic_t break_typed = 0;
+volatile std::sig_atomic_t resize_pending = 0;
 volatile std::sig_atomic_t stop_pending = 0;  // the stop signal's number
 volatile std::sig_atomic_t continue_pending = 0;
 
-extern "C" void on_break(int /*signal*/) {
+// The kernel sends a terminal's signals as SI_KERNEL; kill sends SI_USER.
+extern "C" void on_break(int /*signal*/, siginfo_t* info, void* /*context*/) {
+    if (info != nullptr && info->si_code == SI_KERNEL) break_typed = 1;
     break_pending = 1;
+    attention = 1;
+}
+extern "C" void on_resize(int /*signal*/) {
+    resize_pending = 1;
     attention = 1;
 }
 extern "C" void on_stop(int signal_number) {
@@ -42,7 +50,7 @@ constexpr std::array STOP_SIGNALS = {SIGTSTP, SIGTTIN, SIGTTOU};
 sigset_t flagged_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int s : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&set, s);
+    for (const int s : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}) sigaddset(&set, s);
     return set;
 }
 
@@ -79,14 +87,29 @@ bool ends_by_default(int signal_number) {
 
 PendingSignals take_pending_signals() {
     attention = 0;
-    PendingSignals pending{break_pending != 0, stop_pending, continue_pending != 0};
-    if (pending.break_key) break_pending = 0;
+    PendingSignals pending{break_pending != 0, break_typed != 0, stop_pending, continue_pending != 0,
+                           resize_pending != 0};
+    if (pending.break_key) {
+        break_pending = 0;
+        break_typed = 0;
+    }
     if (pending.stop != 0) stop_pending = 0;
     if (pending.continued) continue_pending = 0;
+    if (pending.resized) resize_pending = 0;
     return pending;
 }
 
-void catch_break() { catch_flagged(SIGINT, on_break); }
+void catch_break() {
+    struct sigaction previous {};
+    if (::sigaction(SIGINT, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_sigaction = on_break;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;  // no SA_RESTART, as for every flagged signal
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void catch_resize() { catch_flagged(SIGWINCH, on_resize); }
 
 void catch_job_control() {
     for (const int s : STOP_SIGNALS) catch_flagged(s, on_stop);
@@ -125,10 +148,10 @@ void set_default_action(int signal_number) {
 // fails.
 Foreground stop_until_foreground() {
     set_default_action(SIGTTOU);
-    const int result = ::tcdrain(STDIN_FILENO);
-    const int error = errno;
+    const int error = with_signals_masked(SIG_UNBLOCK, {SIGTTOU, SIGTTIN},
+                                          [] { return ::tcdrain(STDIN_FILENO) == 0 ? 0 : errno; });
     catch_flagged(SIGTTOU, on_stop);
-    return result == 0 || error == EINTR ? Foreground::asked : Foreground::lost;
+    return error == 0 || error == EINTR ? Foreground::asked : Foreground::lost;
 }
 
 // SIGCONT stays blocked over the stop, so that it is still pending after it:
@@ -201,6 +224,13 @@ void end_by_break(std::string_view report) {
 void end_by_failed_input(Console& console, std::uint16_t site) {
     console.report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, site});
     throw ProgramExit{INPUT_ERROR};
+}
+
+void end_by_hangup() {
+    struct sigaction now {};
+    if (::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+    with_signals_masked(SIG_UNBLOCK, {SIGHUP}, [] { return ::raise(SIGHUP); });
+    throw ProgramExit{128 + SIGHUP};  // only where the signal could not end the program
 }
 
 void end_by_failed_output(int error, std::uint16_t site) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -29,14 +30,19 @@ extern volatile std::sig_atomic_t attention;
 // The signals that came since the last look.
 struct PendingSignals {
     bool break_key;   // SIGINT
+    bool break_typed; // the SIGINT came from a terminal's interrupt character
     int stop;         // SIGTSTP, SIGTTIN or SIGTTOU; 0 for none
     bool continued;   // SIGCONT
+    bool resized;     // SIGWINCH
 };
 // Takes the pending signals, lowering their flags.
 PendingSignals take_pending_signals();
 
-// SIGINT raises the break flag.
+// SIGINT raises the break flag, and notes whether the kernel sent it for a
+// terminal's interrupt character rather than a process with kill.
 void catch_break();
+// SIGWINCH raises the resize flag.
+void catch_resize();
 // SIGTSTP, SIGTTIN and SIGTTOU raise the stop flag, SIGCONT the continue flag
 // (even where it was ignored at the start: a continue must cut short the call
 // a stop interrupted, never let it restart).
@@ -55,9 +61,10 @@ enum class Foreground : std::uint8_t {
 };
 // Waits stopped while the program is in the terminal's background, as any
 // reader of a terminal does: there the terminal stops it with SIGTTOU (at
-// its default action here) until a signal comes, SIGCONT or another. The
-// call that asks carries no settings, so nothing from before the stop is
-// written after it.
+// its default action here, and unblocked, SIGTTIN too, whatever mask the
+// program inherited: a blocked SIGTTOU would let the call pass) until a
+// signal comes, SIGCONT or another. The call that asks carries no settings,
+// so nothing from before the stop is written after it.
 Foreground stop_until_foreground();
 // Stops the program as the stop signal's default action would, where that
 // still applies: Ctrl-Z's always, the terminal's (SIGTTIN, SIGTTOU) only while
@@ -66,17 +73,22 @@ Foreground stop_until_foreground();
 // no job control: an orphaned process group).
 bool stop_by_default(int signal_number);
 
-// Runs the call with the signal blocked; returns what it returns.
+// Runs the call with the signals blocked (SIG_BLOCK) or unblocked
+// (SIG_UNBLOCK), then puts the mask back; returns what the call returns.
 template <class Call>
-auto with_signal_blocked(int signal_number, Call call) {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, signal_number);
+auto with_signals_masked(int how, std::initializer_list<int> signal_numbers, Call call) {
+    sigset_t changed;
+    sigemptyset(&changed);
+    for (const int s : signal_numbers) sigaddset(&changed, s);
     sigset_t before;
-    ::sigprocmask(SIG_BLOCK, &blocked, &before);
+    ::sigprocmask(how, &changed, &before);
     const auto result = call();
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     return result;
+}
+template <class Call>
+auto with_signal_blocked(int signal_number, Call call) {
+    return with_signals_masked(SIG_BLOCK, {signal_number}, call);
 }
 
 // Waits up to timeout_ms (-1: for ever) until the descriptor is ready for the
@@ -102,6 +114,13 @@ WriteOutcome write_out(int descriptor, std::string_view text);
 // error): a run-time error, not the end of input. The console reports error
 // 100 as it reports every run-time error, and the program ends.
 [[noreturn]] void end_by_failed_input(Console& console, std::uint16_t site);
+
+// The terminal hung up (the end of its input, a failed read or write) or can
+// never be had again. With SIGHUP not ignored, the program ends as the
+// hangup's SIGHUP ends it: the signal is raised, and its handler gives the
+// terminal back first. With SIGHUP ignored it returns, and the caller ends
+// as that case asks.
+void end_by_hangup();
 
 // Standard output failed: a reader that has gone ends the program as
 // quietly as SIGPIPE does; any other failure is run-time error 101,

@@ -46,12 +46,14 @@ void StreamConsole::flush() {
 }
 
 // Discards unread input and unwritten output, writes "^C" and a line break
-// at once, and ends the program.
+// at once, and ends the program. The terminal has shown the "^C" only for
+// its own interrupt character, not for a SIGINT sent with kill.
 void StreamConsole::act_on_signals() {
-    if (!posix::take_pending_signals().break_key) return;
+    const posix::PendingSignals pending = posix::take_pending_signals();
+    if (!pending.break_key) return;
     input_begin_ = input_end_ = 0;
     drop_output(output().size());
-    posix::end_by_break(terminal_shows_break_ ? "\n" : "^C\n");
+    posix::end_by_break(terminal_shows_break_ && pending.break_typed ? "\n" : "^C\n");
 }
 
 void StreamConsole::report_runtime_error(int number, RuntimeErrorSite site) {

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "console/posix/io.hpp"
 
@@ -31,9 +34,17 @@ constexpr auto ERASURES = [] {
     return text;
 }();
 
-// The widest line the console empties; a wider terminal's columns beyond it
-// hold nothing of the program's.
-constexpr int WIDEST_CLEARED = 256;
+// The most blanks that empty a line on a terminal without erase-in-line; a
+// wider one's columns beyond them hold nothing of the program's.
+constexpr int MOST_BLANKS = 1024;
+constexpr std::string_view ERASE_IN_LINE = "\x1b[K";  // from the cursor to the line's end
+
+// Whether the terminal named by TERM empties a line with ESC [ K: every
+// terminal but one that says it is dumb, or says nothing.
+bool has_erase_in_line() {
+    const char* const name = std::getenv("TERM");
+    return name != nullptr && *name != '\0' && std::strcmp(name, "dumb") != 0;
+}
 
 // The terminal's width in columns; the screen's where it does not say.
 int terminal_columns() {
@@ -107,9 +118,15 @@ TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attent
     posix::catch_ending_signals(on_ending_signal, alternate_stack_);
     posix::catch_break();
     posix::catch_job_control();
+    posix::catch_resize();
+    erase_in_line_ = has_erase_in_line();
     // Started in the background, the program waits stopped here, before it
-    // writes anything.
-    wait_for_terminal();
+    // writes anything; a terminal it can never have ends it as a hangup,
+    // with nothing written.
+    if (!wait_for_terminal()) {
+        posix::end_by_hangup();
+        throw ProgramExit{0};
+    }
     if (!settings_taken_) take_up_settings();
     enter_raw_mode();
 }
@@ -121,7 +138,15 @@ void TerminalConsole::finish() { settle(); }
 // ---------------------------------------------------------------------------
 // Output: every write is shown at once.
 
-void TerminalConsole::after_write() { settle(); }
+// A write while the dialogue waits for nothing is the dialogue's own: the
+// next wait is under what it wrote.
+void TerminalConsole::after_write() {
+    if (!awaiting_input_) {
+        written_since_input_ = true;
+        redraw_at_wait_ = false;
+    }
+    settle();
+}
 
 // Only a write longer than the whole buffer gets here.
 void TerminalConsole::make_room() { settle(); }
@@ -135,7 +160,7 @@ void TerminalConsole::settle() {
             redrawing ? std::string_view{redraw_.data() + redraw_written_, redraw_length_ - redraw_written_}
                       : output();
         if (!next.empty()) {
-            const posix::WriteOutcome outcome = posix::write_out(STDOUT_FILENO, next);
+            const posix::WriteOutcome outcome = put_out(next);
             if (redrawing) {
                 redraw_written_ += outcome.written;
             } else {
@@ -143,7 +168,9 @@ void TerminalConsole::settle() {
                 drop_output(outcome.written);
             }
             if (outcome.error != 0) {
+                // A terminal's output fails when it hangs up.
                 leave_raw_mode();
+                posix::end_by_hangup();
                 posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
             }
         }
@@ -155,6 +182,28 @@ void TerminalConsole::settle() {
     }
 }
 
+// Where the terminal's output processing does not put a carriage return
+// before each line feed (stty -onlcr, -opost), the console writes both.
+// A carriage return written without its line feed is written again with it
+// at the next try, which shows the same.
+posix::WriteOutcome TerminalConsole::put_out(std::string_view text) const {
+    if (!bare_line_feeds_) return posix::write_out(STDOUT_FILENO, text);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const std::size_t feed = std::min(text.find('\n', done), text.size());
+        if (feed > done) {
+            const posix::WriteOutcome part = posix::write_out(STDOUT_FILENO, text.substr(done, feed - done));
+            done += part.written;
+            if (part.error != 0 || done < feed) return {done, part.error};
+        }
+        if (feed == text.size()) break;
+        const posix::WriteOutcome line_end = posix::write_out(STDOUT_FILENO, "\r\n");
+        if (line_end.written < 2) return {done, line_end.error};
+        ++done;
+    }
+    return {done, 0};
+}
+
 void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
     append(runtime_error_text(number, site).view());
     set_column(0);
@@ -164,11 +213,15 @@ void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
 // ---------------------------------------------------------------------------
 // Signals, acted on here alone; nothing here writes or reads.
 
+// Every continue is a come-back, whether the console saw the stop or not
+// (SIGSTOP; a shell that leaves the terminal in the console's mode): the
+// terminal may have changed in every way meanwhile.
 void TerminalConsole::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (pending.break_key) act_on_break();
-    const bool stopped = pending.stop != 0 && stop(pending.stop);
-    if (stopped || pending.continued || comeback_owed_) come_back();
+    if ((pending.stop != 0 && stop(pending.stop)) || pending.continued) comeback_owed_ = true;
+    if (pending.resized) resize();
+    if (comeback_owed_) come_back();
 }
 
 // Discards waiting keys and unwritten output, writes "^C" and a line break
@@ -179,7 +232,7 @@ void TerminalConsole::act_on_break() {
     drop_output(output().size());
     if (!terminal_is_ours()) throw ProgramExit{posix::BREAK_STATUS};
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    posix::end_by_break("^C\n");
+    posix::end_by_break(bare_line_feeds_ ? "^C\r\n" : "^C\n");
 }
 
 // Gives the terminal back as it was found and stops; true if the program
@@ -188,26 +241,33 @@ void TerminalConsole::act_on_break() {
 bool TerminalConsole::stop(int signal_number) {
     const bool was_raw = raw_mode_active != 0;
     if (signal_number == SIGTSTP) leave_raw_mode();
-    if (posix::stop_by_default(signal_number)) {
-        comeback_owed_ = true;
-        return true;
-    }
+    if (posix::stop_by_default(signal_number)) return true;
     if (was_raw && raw_mode_active == 0) enter_raw_mode();
     return false;
 }
 
-// After a stop, once the program has the terminal again: the settings as
-// they are now, the console's mode, and the screen line written again. A
-// continue without a stop changes nothing, unless the console's mode is
-// gone (a shell took the terminal while the program was stopped by a signal
-// it cannot see).
+// After a continue, once the program has the terminal again: the settings
+// as they are now, the console's mode, and what the dialogue waits under
+// written again.
 void TerminalConsole::come_back() {
     if (!terminal_is_ours()) return;
-    if (!comeback_owed_ && raw_mode_in_effect()) return;
     comeback_owed_ = false;
     take_up_settings();
     enter_raw_mode();
-    prepare_redraw();
+    prepare_redraw(true);
+}
+
+// The terminal has a new width: the entry, if one is shown, may take all
+// of it but the last column, and is written again on its line.
+void TerminalConsole::resize() {
+    columns_ = terminal_columns();
+    if (!entry_shown_) return;
+    editor_.adapt(editing_, entry_width());
+    prepare_redraw(false);
+}
+
+std::size_t TerminalConsole::entry_width() const {
+    return static_cast<std::size_t>(std::max(std::min(SCREEN_WIDTH, columns_) - 1 - entry_column_, 1));
 }
 
 bool TerminalConsole::wait_for_terminal() {
@@ -218,48 +278,83 @@ bool TerminalConsole::wait_for_terminal() {
     return true;
 }
 
-// The shell has written its own lines meanwhile: the line the cursor is on
-// is written again whole from its first column, after the line of the
-// question or prompt when the dialogue waits for input, each first emptied
-// across the terminal's width. Nothing is written for an empty line the
-// dialogue does not wait on: the shell leaves the cursor on an empty line.
-void TerminalConsole::prepare_redraw() {
-    static_assert(2 * (WIDEST_CLEARED + 1 + ScreenRecord::LINE_BYTES) + 1 <= sizeof redraw_);
+// The shell has written its own lines meanwhile, and may have cleared the
+// screen: while the dialogue waits for input, what it waits under (the
+// question or prompt as it wrote it) is written again, then the entry as
+// the line editor holds it; otherwise the line the cursor is on, from the
+// record of what the terminal shows. Each line is written from its first
+// column, first emptied: by erase-in-line where the terminal has it, else
+// by blanks across its width but the last column. Nothing is written for
+// an empty line the dialogue does not wait on: the shell leaves the cursor
+// on an empty line. Only the cursor's line is written again after a
+// resize, which the dialogue's own lines wait out where they stand.
+void TerminalConsole::prepare_redraw(bool whole) {
+    static_assert(2 * static_cast<std::size_t>(MOST_BLANKS + 2) + 2 * ScreenRecord::DRAWN_BYTES + 1 <=
+                  sizeof redraw_);
+    static_assert(LineEditor::MAX_WIDTH * 4 <= ScreenRecord::DRAWN_BYTES);
     redraw_length_ = 0;
     redraw_written_ = 0;
-    if (!awaiting_input_ && shown_.current_is_empty()) return;
-    const int blanks = std::min(terminal_columns(), WIDEST_CLEARED) - 1;
-    const auto clear_line = [&] {
-        redraw_[redraw_length_++] = '\r';
-        for (int i = 0; i < blanks; ++i) redraw_[redraw_length_++] = ' ';
-        redraw_[redraw_length_++] = '\r';
+    // Between the dialogue's last write and its wait: what it waits under is
+    // written again once the wait begins, unless it writes more first.
+    redraw_at_wait_ = !awaiting_input_ && shown_.current_is_empty();
+    if (redraw_at_wait_) return;
+    const auto add = [&](std::string_view text) {
+        std::memcpy(redraw_.data() + redraw_length_, text.data(), text.size());
+        redraw_length_ += text.size();
     };
-    const std::span<char> rest{redraw_};
-    if (awaiting_input_) {
+    const auto clear_line = [&] {
+        add("\r");
+        if (erase_in_line_) {
+            add(ERASE_IN_LINE);
+            return;
+        }
+        const int blanks = std::min(columns_ - 1, MOST_BLANKS);
+        for (int i = 0; i < blanks; ++i) add(" ");
+        add("\r");
+    };
+    if (!awaiting_input_) {
         clear_line();
-        redraw_length_ += shown_.draw_previous(rest.subspan(redraw_length_));
-        redraw_[redraw_length_++] = '\n';
+        redraw_length_ += shown_.draw_current(std::span<char>{redraw_}.subspan(redraw_length_));
+        return;
+    }
+    // The entry is written whole: the echo of its last edit, if the
+    // terminal has yet to take it, goes with the rest.
+    if (entry_shown_) drop_output(output().size());
+    const std::string_view waited_on{waited_on_.data(), waited_on_length_};
+    if (whole && prompt_ends_line_) {
+        clear_line();
+        add(waited_on);
+        add("\n");
     }
     clear_line();
-    redraw_length_ += shown_.draw_current(rest.subspan(redraw_length_));
+    if (!prompt_ends_line_) add(waited_on);
+    if (entry_shown_) add(editor_.text());
 }
 
 // ---------------------------------------------------------------------------
 // Terminal modes. Changes take effect at once (TCSANOW): TCSAFLUSH would
 // throw away type-ahead.
 
-// The user's values of the fields the console sets, from the terminal as it
-// is now; unless they are the console's own (a shell that restores a job's
-// mode on fg), which leaves the user's as they were.
+// Everything the console takes from the terminal, as it is now: its width,
+// its editing, interrupt and suspend characters, its output processing, and
+// the user's values of the fields the console sets. Those are the ones
+// found, whatever they look like, once the console has given the terminal
+// back; found while the console's mode was still up (a stop it could not
+// see), fields that are the console's own are the console's, left there or
+// given back by a shell that restores a job's mode on fg, and the user's
+// stay as they were.
 void TerminalConsole::take_up_settings() {
+    columns_ = terminal_columns();
     termios now{};
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
     const ModeFields found = fields_of(now, modes_.mask);
-    if (!settings_taken_ || found != RAW_MODE) modes_.user = found;
+    if (!settings_taken_ || raw_mode_active == 0 || found != RAW_MODE) modes_.user = found;
     settings_taken_ = true;
     editing_ = {now.c_cc[VERASE], now.c_cc[VWERASE], now.c_cc[VKILL]};
     interrupt_ = now.c_cc[VINTR];
     suspend_ = now.c_cc[VSUSP];
+    bare_line_feeds_ = (now.c_oflag & OPOST) == 0 || (now.c_oflag & ONLCR) == 0;
+    if (entry_shown_) editor_.adapt(editing_, entry_width());
 }
 
 // The flag goes up first: a signal that comes between the two then restores
@@ -290,11 +385,6 @@ bool TerminalConsole::apply(ModeFields fields) const {
     });
 }
 
-bool TerminalConsole::raw_mode_in_effect() const {
-    termios now{};
-    return ::tcgetattr(STDIN_FILENO, &now) == 0 && fields_of(now, modes_.mask) == RAW_MODE;
-}
-
 // ---------------------------------------------------------------------------
 // Input. The terminal is read a byte at a time, so that keys typed beyond
 // the last one the program takes are left for the shell.
@@ -308,7 +398,7 @@ bool TerminalConsole::read_byte(int timeout_ms) {
         // In the background the terminal's input is the foreground's: the
         // program waits stopped until it has the terminal, as fg gives it.
         if (!terminal_is_ours()) {
-            if (!wait_for_terminal()) end_of_input_ = true;
+            if (!wait_for_terminal()) hang_up();
             continue;
         }
         const int ready = posix::wait_for(STDIN_FILENO, POLLIN, timeout_ms);
@@ -325,13 +415,24 @@ bool TerminalConsole::read_byte(int timeout_ms) {
             unfed_ = byte;
             return true;
         }
-        if (got == 0 || error == EIO) {
-            end_of_input_ = true;  // the terminal hung up
+        // A read from the background fails too (SIGTTIN ignored or blocked):
+        // then the wait for the terminal comes first.
+        if ((got == 0 || error == EIO) && terminal_is_ours()) {
+            hang_up();
+        } else if (got == 0 || error == EIO) {
+            continue;
         } else if (error != EINTR && error != EAGAIN) {
             posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
         }
     }
     return false;
+}
+
+// The end of input: with SIGHUP at its default, the program ends by it.
+void TerminalConsole::hang_up() {
+    leave_raw_mode();
+    posix::end_by_hangup();
+    end_of_input_ = true;
 }
 
 // The next whole key. Its bytes may arrive apart, each within the escape
@@ -365,15 +466,20 @@ std::optional<Key> TerminalConsole::next_typed_key() {
 // reaches the last column of the screen or of a narrower terminal, so
 // erasing never has to cross a line.
 bool TerminalConsole::edit_line() {
-    const int width = std::min(SCREEN_WIDTH, terminal_columns()) - 1 - column();
-    editor_.begin(editing_, static_cast<std::size_t>(std::max(width, 1)));
+    entry_column_ = column();
+    editor_.begin(editing_, entry_width());
+    entry_shown_ = true;
     while (true) {
         const std::optional<Key> key = next_typed_key();
-        if (!key) return false;
+        if (!key) {
+            entry_shown_ = false;
+            return false;
+        }
         const LineEditor::Edit edit = editor_.take(*key, character_width(key->text()));
         if (edit.erased > 0) write({ERASURES.data(), edit.erased * 3});
         if (!edit.typed.empty()) write_character(edit.typed, edit.typed_width);
         if (edit.ended) {
+            entry_shown_ = false;
             write_line_break();
             entry_position_ = 0;
             line_pending_ = true;
@@ -382,8 +488,22 @@ bool TerminalConsole::edit_line() {
     }
 }
 
-std::optional<char> TerminalConsole::read_entry_char() {
+// The dialogue begins to wait for input: under the line it wrote last, if
+// it has written since it last waited (a blank line passed over waits
+// under the prompt still).
+void TerminalConsole::begin_wait() {
     awaiting_input_ = true;
+    if (written_since_input_) {
+        written_since_input_ = false;
+        prompt_ends_line_ = shown_.current_is_empty();
+        waited_on_length_ =
+            prompt_ends_line_ ? shown_.draw_previous(waited_on_) : shown_.draw_current(waited_on_);
+    }
+    if (redraw_at_wait_) prepare_redraw(true);
+}
+
+std::optional<char> TerminalConsole::read_entry_char() {
+    begin_wait();
     std::optional<char> c;
     if (line_pending_ || edit_line()) {
         const std::string_view entry = editor_.text();
@@ -407,7 +527,7 @@ std::optional<std::uint8_t> TerminalConsole::read_key() {
         pending_scan_.reset();
         return scan_code;
     }
-    awaiting_input_ = true;
+    begin_wait();
     const std::optional<Key> key = next_typed_key();
     if (key && key->paste == Paste::begins) {
         for (auto part = next_key(); part && part->paste != Paste::ends; part = next_key()) {

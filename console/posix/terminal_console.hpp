@@ -9,12 +9,15 @@
 // as it was found and stops the program. In the background, the program is
 // stopped by the terminal (SIGTTOU) as soon as it needs it: before it writes
 // anything when started there, whenever it waits for a key, and for any
-// output the terminal refuses (stty tostop). Once it has the terminal again,
-// the console reads the terminal's settings afresh, takes up its mode again
-// and writes again, whole, the screen line it was on (and, while it waits
-// for input, the line of the question or prompt above it), from its record
-// of what the terminal has shown. A terminal that hangs up ends the program:
-// the end of input while it waits for a key, failed output while it writes.
+// output the terminal refuses (stty tostop), whatever signal mask it
+// inherited. At every continue, once it has the terminal again, the console
+// reads the terminal's settings and width afresh, takes up its mode again
+// and writes again what the dialogue waits under (the question, or the
+// prompt and the entry as the line editor holds it), or else the screen
+// line it was on, from its record of what the terminal has shown; a resize
+// writes the entry again. A terminal that hangs up ends the program: the
+// end of input while it waits for a key, failed output while it writes; as
+// SIGHUP does, unless SIGHUP is ignored.
 // A break in the background ends the program without touching the terminal.
 // When the terminal is not the program's controlling terminal, its interrupt
 // character is read as a key and acts as the break, and its suspend
@@ -34,6 +37,7 @@
 
 #include "console/console.hpp"
 #include "console/keys.hpp"
+#include "console/posix/io.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen_record.hpp"
 
@@ -85,7 +89,8 @@ private:
     [[noreturn]] void act_on_break();
     bool stop(int signal_number);
     void come_back();
-    void prepare_redraw();
+    void resize();
+    void prepare_redraw(bool whole);
     // Waits stopped until the program has the terminal; false if it never can.
     bool wait_for_terminal();
 
@@ -94,13 +99,17 @@ private:
     void enter_raw_mode();
     void leave_raw_mode();
     bool apply(ModeFields fields) const;
-    bool raw_mode_in_effect() const;
+
+    posix::WriteOutcome put_out(std::string_view text) const;
 
     // Input.
+    void begin_wait();
     bool read_byte(int timeout_ms);
+    void hang_up();
     std::optional<Key> next_key();
     std::optional<Key> next_typed_key();
     bool edit_line();
+    std::size_t entry_width() const;
 
     // Left to the zero of static storage: no page of them is touched before
     // it is used.
@@ -111,6 +120,9 @@ private:
     EditingCharacters editing_{};
     cc_t interrupt_ = 0;  // read as keys where the terminal is not controlling
     cc_t suspend_ = 0;
+    int columns_ = SCREEN_WIDTH;    // the terminal's width
+    bool bare_line_feeds_ = false;  // the terminal puts no carriage return before a line feed
+    bool erase_in_line_ = false;    // the terminal empties a line with ESC [ K
 
     bool settings_taken_ = false;
     bool comeback_owed_ = false;  // stopped and continued, not yet with the terminal again
@@ -118,15 +130,24 @@ private:
     // What the terminal shows, and the text that writes it again after a
     // stop, written ahead of the rest of the output.
     ScreenRecord shown_;
-    std::array<char, 4096> redraw_;
+    std::array<char, 8192> redraw_;
     std::size_t redraw_length_ = 0;
     std::size_t redraw_written_ = 0;
+    bool redraw_at_wait_ = false;  // a come-back found the dialogue not yet waiting
 
     std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;
     KeyDecoder decoder_;
     LineEditor editor_;
     bool awaiting_input_ = false;  // the dialogue waits for a key or an entry
+    bool entry_shown_ = false;     // an entry is being edited
+    int entry_column_ = 0;         // where it begins
+    // The line the dialogue wrote last before it waited, ended by a line
+    // break or with the entry after it.
+    bool written_since_input_ = true;
+    bool prompt_ends_line_ = true;
+    std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
+    std::size_t waited_on_length_ = 0;
     bool line_pending_ = false;    // an entered line is being handed out
     std::size_t entry_position_ = 0;
     std::optional<std::uint8_t> pending_scan_;  // owed after the 0 of an extended key
