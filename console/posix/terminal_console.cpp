@@ -20,17 +20,6 @@ constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
 // The console's mode: the flags in the mask off, reads that return each byte.
 constexpr ModeFields RAW_MODE{0, 1, 0};
 
-// Backspace, blank, backspace: one erased column, for a whole entry.
-constexpr auto ERASURES = [] {
-    std::array<char, LineEditor::MAX_WIDTH * 3> text{};
-    for (std::size_t i = 0; i < text.size(); i += 3) {
-        text[i] = '\b';
-        text[i + 1] = ' ';
-        text[i + 2] = '\b';
-    }
-    return text;
-}();
-
 // The widest line the console empties; a wider terminal's columns beyond it
 // hold nothing of the program's.
 constexpr int WIDEST_CLEARED = 256;
@@ -361,52 +350,19 @@ std::optional<Key> TerminalConsole::next_typed_key() {
     }
 }
 
-// One line typed with echo and erase, ended by Enter. The line never
-// reaches the last column of the screen or of a narrower terminal, so
-// erasing never has to cross a line.
-bool TerminalConsole::edit_line() {
-    const int width = std::min(SCREEN_WIDTH, terminal_columns()) - 1 - column();
-    editor_.begin(editing_, static_cast<std::size_t>(std::max(width, 1)));
-    while (true) {
-        const std::optional<Key> key = next_typed_key();
-        if (!key) return false;
-        const LineEditor::Edit edit = editor_.take(*key, character_width(key->text()));
-        if (edit.erased > 0) write({ERASURES.data(), edit.erased * 3});
-        if (!edit.typed.empty()) write_character(edit.typed, edit.typed_width);
-        if (edit.ended) {
-            write_line_break();
-            entry_position_ = 0;
-            line_pending_ = true;
-            return true;
-        }
-    }
-}
-
 std::optional<char> TerminalConsole::read_entry_char() {
     awaiting_input_ = true;
-    std::optional<char> c;
-    if (line_pending_ || edit_line()) {
-        const std::string_view entry = editor_.text();
-        if (entry_position_ < entry.size()) {
-            c = entry[entry_position_++];
-        } else {
-            line_pending_ = false;
-            c = '\n';
-        }
-    }
+    const std::optional<char> c =
+        entry_.next_char(*this, editing_, terminal_columns(), [this] { return next_typed_key(); });
     awaiting_input_ = false;
     return c;
 }
 
-void TerminalConsole::discard_entry_line() { line_pending_ = false; }
+void TerminalConsole::discard_entry_line() { entry_.discard_line(); }
 
 // A paste is one key, taken whole.
 std::optional<std::uint8_t> TerminalConsole::read_key() {
-    if (pending_scan_) {
-        const std::uint8_t scan_code = *pending_scan_;
-        pending_scan_.reset();
-        return scan_code;
-    }
+    if (const auto scan_code = entry_.take_scan_code()) return scan_code;
     awaiting_input_ = true;
     const std::optional<Key> key = next_typed_key();
     if (key && key->paste == Paste::begins) {
@@ -414,9 +370,7 @@ std::optional<std::uint8_t> TerminalConsole::read_key() {
         }
     }
     awaiting_input_ = false;
-    if (!key) return std::nullopt;
-    if (key->extended) pending_scan_ = key->scan;
-    return key->code();
+    return entry_.key_code(key);
 }
 
 }  // namespace almanac

@@ -35,6 +35,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
+#include "console/line_entry.hpp"
 #include "console/screen_record.hpp"
 
 namespace almanac {
@@ -100,7 +101,6 @@ private:
     bool read_byte(int timeout_ms);
     std::optional<Key> next_key();
     std::optional<Key> next_typed_key();
-    bool edit_line();
 
     // Left to the zero of static storage: no page of them is touched before
     // it is used.
@@ -125,11 +125,8 @@ private:
     std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;
     KeyDecoder decoder_;
-    LineEditor editor_;
+    LineEntry entry_;
     bool awaiting_input_ = false;  // the dialogue waits for a key or an entry
-    bool line_pending_ = false;    // an entered line is being handed out
-    std::size_t entry_position_ = 0;
-    std::optional<std::uint8_t> pending_scan_;  // owed after the 0 of an extended key
 };
 
 }  // namespace almanac
