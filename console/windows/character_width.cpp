@@ -5,9 +5,11 @@
 
 namespace almanac {
 
-// From the character's type as Windows knows it: a non-spacing mark joins
-// the character before it; ideographs, kana and full-width forms take two
-// columns, and so do Hangul and the ideographs beyond the first plane.
+// A mark of the combining blocks joins the character before it (Windows
+// calls letters with accents non-spacing too, so its type cannot tell);
+// ideographs, kana and full-width forms, by their type as Windows knows it,
+// take two columns, and so do Hangul and the ideographs beyond the first
+// plane.
 int character_width(std::string_view bytes) {
     if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) return 1;
     std::array<wchar_t, 2> units{};
@@ -20,10 +22,14 @@ int character_width(std::string_view bytes) {
     }
     if (count != 1) return 1;
     const wchar_t c = units[0];
-    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0xAC00 && c <= 0xD7A3)) return 2;
+    const auto within = [c](wchar_t first, wchar_t last) { return c >= first && c <= last; };
+    if (within(0x0300, 0x036F) || within(0x1AB0, 0x1AFF) || within(0x1DC0, 0x1DFF) ||
+        within(0x20D0, 0x20FF) || within(0xFE20, 0xFE2F)) {
+        return 0;
+    }
+    if (within(0x1100, 0x115F) || within(0xAC00, 0xD7A3)) return 2;
     WORD type = 0;
     if (::GetStringTypeW(CT_CTYPE3, &c, 1, &type) == 0) return 1;
-    if ((type & C3_NONSPACING) != 0) return 0;
     const bool wide = (type & (C3_FULLWIDTH | C3_IDEOGRAPH)) != 0 ||
                       ((type & (C3_HIRAGANA | C3_KATAKANA)) != 0 && (type & C3_HALFWIDTH) == 0);
     return wide ? 2 : 1;

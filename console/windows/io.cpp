@@ -160,8 +160,11 @@ void end_by_failed_input(Console& console, std::uint16_t site) {
 
 void end_by_failed_output(DWORD error, std::uint16_t site) {
     give_back_modes();
-    // The reader has gone (almanac | more ended): end quietly.
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) throw ProgramExit{CLOSED_PIPE_STATUS};
+    // The reader has gone (almanac | more ended): end quietly. Windows says
+    // so in three ways, wine's pipes (Unix ones) in the third.
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
+        throw ProgramExit{CLOSED_PIPE_STATUS};
+    }
     // Standard output is what failed, so the report goes to standard error.
     const RuntimeErrorText report = runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, site});
     static_cast<void>(write_to_file(::GetStdHandle(STD_ERROR_HANDLE), report.view()));
