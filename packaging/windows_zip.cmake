@@ -1,5 +1,5 @@
 # cmake --workflow --preset windows-zip: almanac-<version>-windows-<cpu>.zip,
-# with almanac.exe (stripped), the README, the licence and the manual page
+# with almanac.exe, the README, the licence and the manual page
 # as plain text, in a folder of that name; and its SHA-256 sum beside it, in
 # the form sha256sum -c reads. One commit always gives the same zip: the
 # image has no time stamp (--no-insert-timestamp), and every member has the
@@ -13,7 +13,6 @@ if(ALMANAC_GIT_CHECKOUT AND ALMANAC_ZIP AND ALMANAC_GROFF)
         COMMAND ${CMAKE_COMMAND}
             -D NAME=${windows_zip_name}
             -D PROGRAM=$<TARGET_FILE:almanac>
-            -D STRIP=${CMAKE_STRIP}
             -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
             -D GIT=${GIT_EXECUTABLE}
             -D ZIP=${ALMANAC_ZIP}

@@ -1,5 +1,5 @@
 # Makes the Windows zip (packaging/windows_zip.cmake) in the current folder:
-#   cmake -D NAME=... -D PROGRAM=... -D STRIP=... -D SOURCE_DIR=... -D GIT=...
+#   cmake -D NAME=... -D PROGRAM=... -D SOURCE_DIR=... -D GIT=...
 #         -D ZIP=... -D GROFF=... -P windows_zip_make.cmake
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(epoch $ENV{SOURCE_DATE_EPOCH})
@@ -13,7 +13,8 @@ file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage}/${NAME})
 set(folder ${stage}/${NAME})
 
-execute_process(COMMAND ${STRIP} --strip-all -o ${folder}/almanac.exe ${PROGRAM} COMMAND_ERROR_IS_FATAL ANY)
+# Stripped by its link already (strip would stamp a time in it).
+file(COPY_FILE ${PROGRAM} ${folder}/almanac.exe)
 # The text files with Windows line ends, which every Windows editor shows.
 function(text_file source target)
     file(READ ${source} text)
