@@ -166,7 +166,7 @@ void TerminalConsole::act_on_signals() {
 // terminal refuses the flush anyway: SIGTTOU is caught.)
 void TerminalConsole::act_on_break() {
     drop_output(output().size());
-    if (!terminal_is_ours()) throw ProgramExit{posix::BREAK_STATUS};
+    if (!terminal_is_ours()) throw ProgramExit{BREAK_STATUS};
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     posix::end_by_break("^C\n");
 }

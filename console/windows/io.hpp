@@ -23,16 +23,14 @@
 #include <span>
 #include <string_view>
 
+#include "console/exit_status.hpp"
+
 namespace almanac {
 class Console;
 }  // namespace almanac
 
 namespace almanac::windows {
 
-inline constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
-inline constexpr int INPUT_ERROR = 100;
-inline constexpr int OUTPUT_ERROR = 101;
-inline constexpr int BREAK_STATUS = 255;
 // A pipe closed by its reader: the status a shell shows on Linux, where
 // SIGPIPE ends the program.
 inline constexpr int CLOSED_PIPE_STATUS = 141;
