@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<bool> break_pending{false};
 HANDLE break_signal = nullptr;
+HANDLE program_thread = nullptr;  // the one the consoles read and write on
 
 // The modes to give back, and whether they still are to be given back: the
 // handler's thread and the program's may both come to it, and only the
@@ -28,8 +29,11 @@ BOOL WINAPI on_control(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
+            // Recorded first: a read or write that the cancel cuts short
+            // finds the break when it returns.
             break_pending.store(true);
             ::SetEvent(break_signal);
+            ::CancelSynchronousIo(program_thread);
             return TRUE;
         default:
             // The window closes, the user logs off, the system shuts down:
@@ -58,6 +62,8 @@ std::string_view next_run(std::string_view text) {
 
 void catch_break() {
     break_signal = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &program_thread, 0,
+                      FALSE, DUPLICATE_SAME_ACCESS);
     ::SetConsoleCtrlHandler(on_control, TRUE);
 }
 

@@ -4,9 +4,10 @@
 // program's ways out.
 //
 // The control handler runs on a thread of its own, which the system starts
-// for each event: it only records the break and sets an event, so that a
-// wait for input wakes; each console takes the break in one place and acts
-// on it there. Only the console window's closing, the logoff and the
+// for each event: it only records the break, sets an event, so that a wait
+// for input wakes, and cancels the program's blocked read or write, if any
+// (as a signal cuts a call short on POSIX); each console takes the break in
+// one place and acts on it there. Only the console window's closing, the logoff and the
 // shutdown, after which the process does not run on, give the modes back
 // from the handler itself.
 #pragma once
@@ -41,7 +42,8 @@ inline constexpr int CLOSED_PIPE_STATUS = 141;
 extern const volatile std::sig_atomic_t no_attention;
 
 // Ctrl-C and Ctrl-Break record the break; the closing events give back the
-// modes kept (keep_modes) and end the process.
+// modes kept (keep_modes) and end the process. Called on the thread that
+// reads and writes.
 void catch_break();
 // Whether a break came since the last look; the look lowers it.
 bool take_break();

@@ -12,7 +12,7 @@ constexpr EditingCharacters EDITING{8, 23, 21};
 // The console's input mode: keys as they are pressed, without echo, the
 // break to the handler, size changes as events.
 DWORD input_mode(DWORD found) {
-    const DWORD off = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+    constexpr DWORD off = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
     return (found & ~off) | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
 }
 
@@ -21,10 +21,10 @@ DWORD input_mode(DWORD found) {
 // writes there leaves no empty line. A console that has no such mode (before
 // Windows 10) writes nothing past the last column instead.
 bool enter_output_mode(HANDLE output, DWORD found) {
-    const DWORD processed = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
-    return ::SetConsoleMode(output, found | processed | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                        DISABLE_NEWLINE_AUTO_RETURN) != 0 ||
-           ::SetConsoleMode(output, (found | ENABLE_PROCESSED_OUTPUT) & ~ENABLE_WRAP_AT_EOL_OUTPUT) != 0;
+    constexpr DWORD wrap = ENABLE_WRAP_AT_EOL_OUTPUT;
+    constexpr DWORD terminal_wrap = ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
+    return ::SetConsoleMode(output, found | ENABLE_PROCESSED_OUTPUT | wrap | terminal_wrap) != 0 ||
+           ::SetConsoleMode(output, (found | ENABLE_PROCESSED_OUTPUT) & ~wrap) != 0;
 }
 
 bool is_modifier(WORD virtual_key) {
@@ -102,12 +102,14 @@ void TerminalConsole::after_write() { settle(); }
 void TerminalConsole::make_room() { settle(); }
 
 void TerminalConsole::settle() {
+    DWORD error = 0;
     if (!output().empty()) {
-        const DWORD error = windows::write_to_console(output_, output());
+        error = windows::write_to_console(output_, output());
         drop_output(output().size());
-        if (error != 0) windows::end_by_failed_output(error, static_cast<std::uint16_t>(__LINE__));
     }
+    // The break first: a write that it cut short is no failure.
     if (windows::take_break()) windows::end_by_break(input_, output_);
+    if (error != 0) windows::end_by_failed_output(error, static_cast<std::uint16_t>(__LINE__));
 }
 
 void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
@@ -165,7 +167,8 @@ std::optional<Key> TerminalConsole::next_key() {
             take_width();
         } else if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0) {
             if (auto key = key_of(record.Event.KeyEvent)) {
-                repeat_ = record.Event.KeyEvent.wRepeatCount > 1 ? record.Event.KeyEvent.wRepeatCount - 1u : 0u;
+                const unsigned presses = record.Event.KeyEvent.wRepeatCount;
+                repeat_ = presses > 1 ? presses - 1 : 0;
                 repeated_ = key;
                 return key;
             }

@@ -17,8 +17,8 @@ void show(const char* when) {
     DWORD output = 0;
     ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &input);
     ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output);
-    std::fprintf(stderr, "%s: input mode %#lx, output mode %#lx, code pages %u and %u\n", when,
-                 input, output, ::GetConsoleCP(), ::GetConsoleOutputCP());
+    static_cast<void>(std::fprintf(stderr, "%s: input mode %#lx, output mode %#lx, code pages %u and %u\n", when,
+                 input, output, ::GetConsoleCP(), ::GetConsoleOutputCP()));
 }
 
 // The command line after this program's own name.
@@ -41,7 +41,8 @@ int main() {
     PROCESS_INFORMATION process{};
     if (::CreateProcessW(nullptr, rest_of_command_line(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                          &startup, &process) == 0) {
-        std::fprintf(stderr, "console_modes: cannot start the program (error %lu)\n", ::GetLastError());
+        static_cast<void>(std::fprintf(stderr, "console_modes: cannot start the program (error %lu)\n",
+                                       ::GetLastError()));
         return 127;
     }
     // The break reaches the program; this one waits for its end.
