@@ -67,7 +67,8 @@ void catch_break() {
     ::SetConsoleCtrlHandler(on_control, TRUE);
 }
 
-bool take_break() { return break_pending.exchange(false); }
+// A plain load first: the consoles look after every write.
+bool take_break() { return break_pending.load() && break_pending.exchange(false); }
 
 HANDLE break_event() { return break_signal; }
 
