@@ -2,20 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 
 #include "console/keys.hpp"
 
 namespace almanac {
-
-int character_width(std::string_view bytes) {
-    if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) return 1;
-    std::mbstate_t state{};
-    wchar_t wide = 0;
-    if (std::mbrtowc(&wide, bytes.data(), bytes.size(), &state) != bytes.size()) return 1;
-    const int width = ::wcwidth(wide);
-    return width < 0 ? 1 : std::min(width, 2);
-}
 
 // Only the last two lines of what was written can still be shown: the bytes
 // before the line feed ahead of them are skipped.

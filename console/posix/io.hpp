@@ -13,16 +13,13 @@
 #include <span>
 #include <string_view>
 
+#include "console/exit_status.hpp"
+
 namespace almanac {
 class Console;
 }  // namespace almanac
 
 namespace almanac::posix {
-
-inline constexpr std::uint16_t CONSOLE_UNIT = 0x0002;
-inline constexpr int INPUT_ERROR = 100;
-inline constexpr int OUTPUT_ERROR = 101;
-inline constexpr int BREAK_STATUS = 255;
 
 // Up when any of the flags below is: the one a console looks at after a write.
 extern volatile std::sig_atomic_t attention;

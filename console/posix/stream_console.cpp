@@ -15,7 +15,7 @@ StreamConsole& StreamConsole::open() {
     return console;
 }
 
-StreamConsole::StreamConsole() : Console(output_buffer_, false, posix::attention) {
+StreamConsole::StreamConsole() : StreamConsoleBase(output_buffer_, false, posix::attention) {
     posix::catch_break();
     // Output to a terminal that echoes control characters itself: it has
     // shown the "^C" already when the interrupt key was typed there.
@@ -51,7 +51,7 @@ void StreamConsole::flush() {
 void StreamConsole::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (!pending.break_key) return;
-    input_begin_ = input_end_ = 0;
+    discard_input();
     drop_output(output().size());
     posix::end_by_break(terminal_shows_break_ && pending.break_typed ? "\n" : "^C\n");
 }
@@ -61,15 +61,11 @@ void StreamConsole::report_runtime_error(int number, RuntimeErrorSite site) {
     flush();
 }
 
-// Waits for more input and appends what is there; false at the end of input.
+// Waits for more input and reads what is there; nothing at the end of input.
 // Output waits in its buffer until the program must wait for input: whoever
 // feeds the input may be waiting for this output.
-bool StreamConsole::read_more() {
-    if (input_begin_ == input_end_) {
-        input_begin_ = 0;
-        input_end_ = 0;
-    }
-    while (!end_of_input_) {
+std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {
+    while (true) {
         act_on_signals();
         int ready = posix::wait_for(STDIN_FILENO, POLLIN, 0);
         if (ready == 0) {
@@ -80,39 +76,13 @@ bool StreamConsole::read_more() {
             if (errno == EINTR) continue;
             break;
         }
-        const ssize_t got =
-            ::read(STDIN_FILENO, input_.data() + input_end_, input_.size() - input_end_);
+        const ssize_t got = ::read(STDIN_FILENO, room.data(), room.size());
         const int error = errno;
         act_on_signals();
-        if (got > 0) {
-            input_end_ += static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got == 0) {
-            end_of_input_ = true;
-        } else if (error != EINTR && error != EAGAIN) {
-            break;
-        }
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (error != EINTR && error != EAGAIN) break;
     }
-    if (end_of_input_) return false;
     posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
 }
-
-std::optional<std::uint8_t> StreamConsole::next_byte() {
-    if (input_begin_ == input_end_ && !read_more()) return std::nullopt;
-    return input_[input_begin_++];
-}
-
-std::optional<char> StreamConsole::read_entry_char() {
-    if (const auto byte = next_byte()) return static_cast<char>(*byte);
-    return std::nullopt;
-}
-
-void StreamConsole::discard_entry_line() {
-    for (auto byte = next_byte(); byte && *byte != '\n'; byte = next_byte()) {
-    }
-}
-
-std::optional<std::uint8_t> StreamConsole::read_key() { return next_byte(); }
 
 }  // namespace almanac

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/console.hpp"
+#include "console/stream_console_base.hpp"
 
 namespace almanac {
 
-class StreamConsole final : public Console {
+class StreamConsole final : public StreamConsoleBase {
 public:
     static StreamConsole& open();
 
@@ -25,9 +25,6 @@ public:
     // as a pending break does (255).
     void finish();
 
-    std::optional<char> read_entry_char() override;
-    void discard_entry_line() override;
-    std::optional<std::uint8_t> read_key() override;
     void report_runtime_error(int number, RuntimeErrorSite site) override;
 
 private:
@@ -40,16 +37,11 @@ private:
     void flush();
     // The one place signals are acted on: the break is the only one here.
     void act_on_signals();
-    bool read_more();
-    std::optional<std::uint8_t> next_byte();
+    std::size_t read_input(std::span<std::uint8_t> room) override;
 
-    // Left to the zero of static storage: no page of them is touched before
+    // Left to the zero of static storage: no page of it is touched before
     // it is used.
     std::array<char, 65536> output_buffer_;
-    std::array<std::uint8_t, 65536> input_;
-    std::size_t input_begin_ = 0;
-    std::size_t input_end_ = 0;
-    bool end_of_input_ = false;
     bool terminal_shows_break_ = false;  // the output is a terminal that echoes "^C" itself
 };
 

@@ -23,17 +23,6 @@ constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
 // The console's mode: the flags in the mask off, reads that return each byte.
 constexpr ModeFields RAW_MODE{0, 1, 0};
 
-// Backspace, blank, backspace: one erased column, for a whole entry.
-constexpr auto ERASURES = [] {
-    std::array<char, LineEditor::MAX_WIDTH * 3> text{};
-    for (std::size_t i = 0; i < text.size(); i += 3) {
-        text[i] = '\b';
-        text[i + 1] = ' ';
-        text[i + 2] = '\b';
-    }
-    return text;
-}();
-
 // The most blanks that empty a line on a terminal without erase-in-line; a
 // wider one's columns beyond them hold nothing of the program's.
 constexpr int MOST_BLANKS = 1024;
@@ -230,7 +219,7 @@ void TerminalConsole::act_on_signals() {
 // terminal refuses the flush anyway: SIGTTOU is caught.)
 void TerminalConsole::act_on_break() {
     drop_output(output().size());
-    if (!terminal_is_ours()) throw ProgramExit{posix::BREAK_STATUS};
+    if (!terminal_is_ours()) throw ProgramExit{BREAK_STATUS};
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     posix::end_by_break(bare_line_feeds_ ? "^C\r\n" : "^C\n");
 }
@@ -261,13 +250,9 @@ void TerminalConsole::come_back() {
 // of it but the last column, and is written again on its line.
 void TerminalConsole::resize() {
     columns_ = terminal_columns();
-    if (!entry_shown_) return;
-    editor_.adapt(editing_, entry_width());
+    if (!entry_.shown()) return;
+    entry_.adapt(editing_, columns_);
     prepare_redraw(false);
-}
-
-std::size_t TerminalConsole::entry_width() const {
-    return static_cast<std::size_t>(std::max(std::min(SCREEN_WIDTH, columns_) - 1 - entry_column_, 1));
 }
 
 bool TerminalConsole::wait_for_terminal() {
@@ -319,7 +304,7 @@ void TerminalConsole::prepare_redraw(bool whole) {
     }
     // The entry is written whole: the echo of its last edit, if the
     // terminal has yet to take it, goes with the rest.
-    if (entry_shown_) drop_output(output().size());
+    if (entry_.shown()) drop_output(output().size());
     const std::string_view waited_on{waited_on_.data(), waited_on_length_};
     if (whole && prompt_ends_line_) {
         clear_line();
@@ -328,7 +313,7 @@ void TerminalConsole::prepare_redraw(bool whole) {
     }
     clear_line();
     if (!prompt_ends_line_) add(waited_on);
-    if (entry_shown_) add(editor_.text());
+    if (entry_.shown()) add(entry_.text());
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +339,7 @@ void TerminalConsole::take_up_settings() {
     interrupt_ = now.c_cc[VINTR];
     suspend_ = now.c_cc[VSUSP];
     bare_line_feeds_ = (now.c_oflag & OPOST) == 0 || (now.c_oflag & ONLCR) == 0;
-    if (entry_shown_) editor_.adapt(editing_, entry_width());
+    entry_.adapt(editing_, columns_);
 }
 
 // The flag goes up first: a signal that comes between the two then restores
@@ -462,32 +447,6 @@ std::optional<Key> TerminalConsole::next_typed_key() {
     }
 }
 
-// One line typed with echo and erase, ended by Enter. The line never
-// reaches the last column of the screen or of a narrower terminal, so
-// erasing never has to cross a line.
-bool TerminalConsole::edit_line() {
-    entry_column_ = column();
-    editor_.begin(editing_, entry_width());
-    entry_shown_ = true;
-    while (true) {
-        const std::optional<Key> key = next_typed_key();
-        if (!key) {
-            entry_shown_ = false;
-            return false;
-        }
-        const LineEditor::Edit edit = editor_.take(*key, character_width(key->text()));
-        if (edit.erased > 0) write({ERASURES.data(), edit.erased * 3});
-        if (!edit.typed.empty()) write_character(edit.typed, edit.typed_width);
-        if (edit.ended) {
-            entry_shown_ = false;
-            write_line_break();
-            entry_position_ = 0;
-            line_pending_ = true;
-            return true;
-        }
-    }
-}
-
 // The dialogue begins to wait for input: under the line it wrote last, if
 // it has written since it last waited (a blank line passed over waits
 // under the prompt still).
@@ -504,29 +463,17 @@ void TerminalConsole::begin_wait() {
 
 std::optional<char> TerminalConsole::read_entry_char() {
     begin_wait();
-    std::optional<char> c;
-    if (line_pending_ || edit_line()) {
-        const std::string_view entry = editor_.text();
-        if (entry_position_ < entry.size()) {
-            c = entry[entry_position_++];
-        } else {
-            line_pending_ = false;
-            c = '\n';
-        }
-    }
+    const std::optional<char> c =
+        entry_.next_char(*this, editing_, columns_, [this] { return next_typed_key(); });
     awaiting_input_ = false;
     return c;
 }
 
-void TerminalConsole::discard_entry_line() { line_pending_ = false; }
+void TerminalConsole::discard_entry_line() { entry_.discard_line(); }
 
 // A paste is one key, taken whole.
 std::optional<std::uint8_t> TerminalConsole::read_key() {
-    if (pending_scan_) {
-        const std::uint8_t scan_code = *pending_scan_;
-        pending_scan_.reset();
-        return scan_code;
-    }
+    if (const auto scan_code = entry_.take_scan_code()) return scan_code;
     begin_wait();
     const std::optional<Key> key = next_typed_key();
     if (key && key->paste == Paste::begins) {
@@ -534,9 +481,7 @@ std::optional<std::uint8_t> TerminalConsole::read_key() {
         }
     }
     awaiting_input_ = false;
-    if (!key) return std::nullopt;
-    if (key->extended) pending_scan_ = key->scan;
-    return key->code();
+    return entry_.key_code(key);
 }
 
 }  // namespace almanac

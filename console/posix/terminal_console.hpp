@@ -39,6 +39,7 @@
 #include "console/keys.hpp"
 #include "console/posix/io.hpp"
 #include "console/line_editor.hpp"
+#include "console/line_entry.hpp"
 #include "console/screen_record.hpp"
 
 namespace almanac {
@@ -108,8 +109,6 @@ private:
     void hang_up();
     std::optional<Key> next_key();
     std::optional<Key> next_typed_key();
-    bool edit_line();
-    std::size_t entry_width() const;
 
     // Left to the zero of static storage: no page of them is touched before
     // it is used.
@@ -138,19 +137,14 @@ private:
     std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;
     KeyDecoder decoder_;
-    LineEditor editor_;
+    LineEntry entry_;
     bool awaiting_input_ = false;  // the dialogue waits for a key or an entry
-    bool entry_shown_ = false;     // an entry is being edited
-    int entry_column_ = 0;         // where it begins
     // The line the dialogue wrote last before it waited, ended by a line
     // break or with the entry after it.
     bool written_since_input_ = true;
     bool prompt_ends_line_ = true;
     std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
     std::size_t waited_on_length_ = 0;
-    bool line_pending_ = false;    // an entered line is being handed out
-    std::size_t entry_position_ = 0;
-    std::optional<std::uint8_t> pending_scan_;  // owed after the 0 of an extended key
 };
 
 }  // namespace almanac

@@ -1,0 +1,25 @@
+#include "console/stream_console_base.hpp"
+
+namespace almanac {
+
+bool StreamConsoleBase::read_more() {
+    discard_input();
+    if (end_of_input_) return false;
+    input_end_ = read_input(input_);
+    end_of_input_ = input_end_ == 0;
+    return !end_of_input_;
+}
+
+std::optional<char> StreamConsoleBase::read_entry_char() {
+    if (const auto byte = next_byte()) return static_cast<char>(*byte);
+    return std::nullopt;
+}
+
+void StreamConsoleBase::discard_entry_line() {
+    for (auto byte = next_byte(); byte && *byte != '\n'; byte = next_byte()) {
+    }
+}
+
+std::optional<std::uint8_t> StreamConsoleBase::read_key() { return next_byte(); }
+
+}  // namespace almanac
