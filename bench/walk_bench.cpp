@@ -18,7 +18,7 @@ void events_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
         const almanac::YearEvents events = almanac::find_year_events(year);
-        benchmark::DoNotOptimize(events.count);
+        benchmark::DoNotOptimize(events.moon_count);
     }
 }
 

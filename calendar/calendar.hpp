@@ -177,6 +177,28 @@ private:
     std::array<std::int32_t, 13> month_starts_{};  // ordinals of each 1st, and the count
 };
 
+// How the days of a year, counted by day number from its 1 January, fall
+// on its dates: as those of a common year, of a leap year, or of 1582 with
+// its reform gap. Year 0 has year 1's day numbers, so it falls as a common
+// year but for its 29 February, which shares the number 59 with 1 March.
+enum class DayNumbering : std::uint8_t { common, leap, reform };
+
+constexpr DayNumbering day_numbering(std::int32_t year) {
+    if (year == FIRST_GREGORIAN_YEAR) return DayNumbering::reform;
+    return year != 0 && is_leap_year(year) ? DayNumbering::leap : DayNumbering::common;
+}
+
+// A year whose days fall as the numbering says: its dates, by the days
+// after 1 January, are those of every year of that numbering.
+constexpr std::int32_t year_numbered(DayNumbering numbering) {
+    switch (numbering) {
+        case DayNumbering::leap: return 2000;
+        case DayNumbering::reform: return FIRST_GREGORIAN_YEAR;
+        case DayNumbering::common: break;
+    }
+    return 2001;
+}
+
 static_assert(day_number({1, 1, 1}) == 0);
 static_assert(day_number({31, 12, -1}) == -1);
 static_assert(day_number({1, 1, -1}) == -366);

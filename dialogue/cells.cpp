@@ -130,15 +130,26 @@ constexpr void copy_cell(char* out, const Line& line, std::size_t length) {
     copy_chars(line.data() + (length - TAIL), TAIL, out + (length - TAIL));
 }
 
-// Puts a cell of WIDTH of the line with its day and month at out; returns
-// its length.
+// The columns of a date text in a cell: it ends where the month's field
+// does, and begins in the blanks that end each lunar label.
+constexpr std::size_t DATE_TEXT_AT = MONTH_END - std::tuple_size_v<DateText>;
+// A seasonal label may end in one blank only: a seasonal cell takes the
+// day and month without the blanks before them.
+constexpr std::size_t DATE_TEXT_BLANKS = DAY_END - DAY_WIDTH - DATE_TEXT_AT;
+
+// Puts a cell of WIDTH of the line with its date text at out; returns its
+// length.
 template <std::size_t WIDTH>
 constexpr std::size_t put_dated_cell(char* out, const Line& line, std::size_t excess,
-                                     std::int32_t day, std::int32_t month) {
+                                     const DateText& date) {
     const std::size_t length = WIDTH + excess;
     copy_cell<WIDTH>(out, line, length);
-    put_small(out + DAY_END, day);
-    put_small(out + MONTH_END, month);
+    if constexpr (WIDTH == LUNAR_CELL_WIDTH) {
+        copy_chars(date.data(), date.size(), out + DATE_TEXT_AT);
+    } else {
+        copy_chars(date.data() + DATE_TEXT_BLANKS, date.size() - DATE_TEXT_BLANKS,
+                   out + DATE_TEXT_AT + DATE_TEXT_BLANKS);
+    }
     return length;
 }
 
@@ -160,14 +171,47 @@ constexpr std::string_view label_of(EventKind kind) {
     return "";
 }
 
+constexpr DateText date_text_of(std::int32_t day, std::int32_t month) {
+    DateText text{};
+    std::fill(text.begin(), text.end(), ' ');
+    put_small(text.data() + (DAY_END - DATE_TEXT_AT), day);
+    put_small(text.data() + (MONTH_END - DATE_TEXT_AT), month);
+    return text;
+}
+
+// The date texts of every day of a year of each numbering, by the days
+// after 1 January.
+using DateTexts = std::array<DateText, 366>;
+constexpr DateTexts date_texts(DayNumbering numbering) {
+    const std::int32_t year = year_numbered(numbering);
+    const YearDates dates(year);
+    DateTexts texts{};
+    std::int32_t days = 0;
+    for (std::int32_t month = 1; month <= 12; ++month) days += days_in_month(month, year);
+    if (numbering == DayNumbering::reform) days -= 10;
+    for (std::int32_t day = 0; day < days; ++day) {
+        const CalendarDate date = dates.date_at(day);
+        texts[static_cast<std::size_t>(day)] = date_text_of(date.day, date.month);
+    }
+    return texts;
+}
+
+constexpr std::array<DateTexts, 3> DATE_TEXTS = {date_texts(DayNumbering::common),
+                                                 date_texts(DayNumbering::leap),
+                                                 date_texts(DayNumbering::reform)};
+
+static_assert(std::string_view(DATE_TEXTS[1][59].data(), 8) == "   29  2");
+static_assert(std::string_view(DATE_TEXTS[0][59].data(), 8) == "    1  3");
+static_assert(std::string_view(DATE_TEXTS[2][277].data(), 8) == "   15 10");
+
 // The lunar cell of the line of a kind in the year, for a check in the build.
 constexpr std::string_view lunar_cell_of(std::int32_t year, EventKind kind, std::int32_t day,
                                          std::int32_t month, std::array<char, 48>& out) {
     const YearText text = year_text(year);
     Line line;
     lay_out_line(line, label_of(kind), false, text);
-    return {out.data(), put_dated_cell<LUNAR_CELL_WIDTH>(out.data(), line, year_excess(text), day,
-                                                         month)};
+    return {out.data(), put_dated_cell<LUNAR_CELL_WIDTH>(out.data(), line, year_excess(text),
+                                                         date_text_of(day, month))};
 }
 
 static_assert([] {
@@ -201,7 +245,8 @@ ClockTime clock_time(double hours, double minutes) {
 }
 
 // Each line is laid out where it stays, with no blank copy of it before.
-YearCells::YearCells(std::int32_t year) : excess_(0) {
+YearCells::YearCells(std::int32_t year)
+    : excess_(0), dates_(DATE_TEXTS[static_cast<std::size_t>(day_numbering(year))].data()) {
     const YearText text = year_text(year);
     excess_ = year_excess(text);
     for (std::size_t k = 0; k < lines_.size(); ++k) {
@@ -210,55 +255,60 @@ YearCells::YearCells(std::int32_t year) : excess_(0) {
     }
 }
 
-std::size_t YearCells::put_lunar(char* out, EventKind kind, std::int32_t day,
-                                 std::int32_t month) const {
+std::size_t YearCells::put_lunar(char* out, EventKind kind, const DateText& date) const {
     return put_dated_cell<LUNAR_CELL_WIDTH>(out, lines_[static_cast<std::size_t>(kind)], excess_,
-                                            day, month);
+                                            date);
 }
 
-std::size_t YearCells::put_seasonal(char* out, EventKind kind, std::int32_t day,
-                                    std::int32_t month, double hours, double minutes) const {
+std::size_t YearCells::put_seasonal(char* out, EventKind kind, const DateText& date,
+                                    double hours, double minutes) const {
     const ClockTime shown = clock_time(hours, minutes);
     const std::size_t length = put_dated_cell<SEASONAL_CELL_WIDTH>(
-        out, lines_[static_cast<std::size_t>(kind)], excess_, day, month);
+        out, lines_[static_cast<std::size_t>(kind)], excess_, date);
     char* const year_end = out + YEAR_END + excess_;
     put_small(year_end + HOURS_END, shown_whole(shown.hours));
     put_small(year_end + MINUTES_END, shown_whole(shown.minutes));
     return length;
 }
 
-void YearCells::write(Console& console, EventKind kind, std::int32_t day, std::int32_t month,
-                      const EventTime& time) const {
-    if (is_lunar(kind)) {
-        char* const out = console.plain_room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS);
-        console.commit_plain(put_lunar(out, kind, day, month));
-    } else {
-        char* const out = console.plain_room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
-        console.commit_plain(put_seasonal(out, kind, day, month, time.hours, time.minutes));
-    }
+void YearCells::write_lunar(Console& console, EventKind kind, const DateText& date) const {
+    char* const out = console.plain_room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS);
+    console.commit_plain(put_lunar(out, kind, date));
+}
+
+void YearCells::write_seasonal(Console& console, EventKind kind, const DateText& date,
+                               const EventTime& time) const {
+    char* const out = console.plain_room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
+    console.commit_plain(put_seasonal(out, kind, date, time.hours, time.minutes));
 }
 
 std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date) {
-    return YearCells(date.year).put_lunar(out, kind, date.day, date.month);
+    return YearCells(date.year).put_lunar(out, kind, date_text_of(date.day, date.month));
 }
 
 std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& date, double hours,
                               double minutes) {
-    return YearCells(date.year).put_seasonal(out, kind, date.day, date.month, hours, minutes);
+    return YearCells(date.year).put_seasonal(out, kind, date_text_of(date.day, date.month), hours,
+                                             minutes);
 }
 
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    YearCells(date.year).write(console, kind, date.day, date.month, {});
+    YearCells(date.year).write_lunar(console, kind, date_text_of(date.day, date.month));
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    YearCells(date.year).write(console, kind, date.day, date.month, {hours, minutes});
+    YearCells(date.year).write_seasonal(console, kind, date_text_of(date.day, date.month),
+                                        {hours, minutes});
 }
 
 void write_event_cell(Console& console, EventKind kind, const CalendarDate& date,
                       const EventTime& time) {
-    YearCells(date.year).write(console, kind, date.day, date.month, time);
+    if (is_lunar(kind)) {
+        write_lunar_cell(console, kind, date);
+    } else {
+        write_seasonal_cell(console, kind, date, time.hours, time.minutes);
+    }
 }
 
 }  // namespace almanac
