@@ -17,6 +17,7 @@
 namespace almanac {
 
 class Console;
+class PlainWriter;
 
 inline constexpr std::size_t LUNAR_CELL_WIDTH = 40;
 inline constexpr std::size_t SEASONAL_CELL_WIDTH = 80;
@@ -66,16 +67,24 @@ public:
     // January (year 0's shared day 59 reads as 1 March).
     const DateText& date_of(DayOfYear day) const { return dates_[day]; }
     // Write the cell straight into the console's output, as one write.
-    void write_lunar(Console& console, EventKind kind, const DateText& date) const;
-    void write_seasonal(Console& console, EventKind kind, const DateText& date,
+    void write_lunar(PlainWriter& out, EventKind kind, const DateText& date) const;
+    void write_seasonal(PlainWriter& out, EventKind kind, const DateText& date,
                         const EventTime& time) const;
+
+    // Writes the cells of the year's events in calendar order and, within a
+    // day, in EventKind order, each as one write.
+    void write(Console& console, const YearEvents& found) const;
 
     using Line = std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS>;
 
 private:
-    std::array<Line, 6> lines_;  // by EventKind
-    std::size_t excess_;         // columns by which the year is wider than its field
-    const DateText* dates_;      // by day of the year
+    template <std::size_t WIDTH>
+    std::size_t put_cell(char* out, EventKind kind, const DateText& date) const;
+
+    std::array<Line, 6> lines_;    // by EventKind, laid out for a year wider than its field
+    std::size_t excess_;           // columns by which the year is wider than its field
+    std::array<char, 8> year_;     // the year's field and 3 blanks, for a year that fits it
+    const DateText* dates_;        // by day of the year
 };
 
 // The same for a single cell, its year's text laid out for it alone.

@@ -128,12 +128,7 @@ void report_year(Console& console, std::int32_t year) {
 // No event of year 0 falls on its day 59, which is both its 29 February
 // and its 1 March.
 void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
-    const YearCells cells(year);
-    found.in_calendar_order(
-        [&](EventKind kind, DayOfYear day) { cells.write_lunar(console, kind, cells.date_of(day)); },
-        [&](const SeasonalEvent& event) {
-            cells.write_seasonal(console, event.kind, cells.date_of(event.day), event.time);
-        });
+    YearCells(year).write(console, found);
 }
 
 int run_dialogue(Console& console) {
