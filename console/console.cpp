@@ -27,16 +27,6 @@ void Console::write(std::string_view text) {
     end_write();
 }
 
-void Console::write_plain(std::string_view text) {
-    put_run(text);
-    end_write();
-}
-
-void Console::put_line_break() {
-    append("\n");
-    column_ = 0;
-}
-
 void Console::write_character(std::string_view bytes, int width) {
     append(bytes);
     column_ += width;
@@ -47,8 +37,7 @@ void Console::write_character(std::string_view bytes, int width) {
 void Console::put_run(std::string_view text) {
     while (!text.empty()) {
         const std::size_t count = std::min(text.size(), PLAIN_RUN_LIMIT);
-        std::memcpy(plain_room(count), text.data(), count);
-        place_run(count);
+        put_plain_run(text.substr(0, count));
         text.remove_prefix(count);
     }
 }

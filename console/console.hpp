@@ -53,8 +53,17 @@ public:
     // Writes the text at the cursor as one write. "\n" is the line break,
     // "\b" steps back one column.
     void write(std::string_view text);
-    // The same for a text with neither, such as a report cell.
-    void write_plain(std::string_view text);
+    // The same for a text with neither, such as a report cell. Inline, so
+    // that a fixed text of up to PLAIN_RUN_LIMIT characters is copied in a
+    // few stores.
+    void write_plain(std::string_view text) {
+        if (text.size() <= PLAIN_RUN_LIMIT) {
+            put_plain_run(text);
+        } else {
+            put_run(text);
+        }
+        end_write();
+    }
     // Writes one character of `width` columns, in however many bytes it comes.
     void write_character(std::string_view bytes, int width);
     void write_line_break() {
@@ -174,7 +183,17 @@ private:
         length_ = placed.length;
         column_ = placed.column;
     }
-    void put_line_break();
+    void put_line_break() {
+        if (length_ == output_.size()) make_room();
+        output_[length_++] = '\n';
+        column_ = 0;
+    }
+    // Puts a run of at most PLAIN_RUN_LIMIT characters with neither a line
+    // break nor a backspace.
+    void put_plain_run(std::string_view text) {
+        std::memcpy(plain_room(text.size()), text.data(), text.size());
+        place_run(text.size());
+    }
     void put_run(std::string_view text);
     void end_write() {
         if (after_every_write_ || attention_ != 0) after_write();
