@@ -358,13 +358,24 @@ void YearCells::write(Console& console, const YearEvents& found) const {
             });
         return;
     }
-    const auto placed_line = [&](EventKind kind) -> const PlacedLine& {
-        return PLACED_LINES[static_cast<std::size_t>(kind)][out.column() != 0];
+    // The placed lines by EventKind and column, as one row: a kind's two
+    // lines side by side. The moons' kinds alternate, and so do the columns
+    // they start in, a season keeping the column it starts in: so each
+    // moon's line is the one before it with both the kind and the column
+    // changed, whatever seasons come between.
+    const PlacedLine* const lines = PLACED_LINES[0].data();
+    constexpr auto line_index = [](EventKind kind, bool in_second_column) {
+        return 2 * static_cast<std::size_t>(kind) + static_cast<std::size_t>(in_second_column);
     };
+    static_assert(line_index(EventKind::full_moon, false) == 0 &&
+                  line_index(EventKind::new_moon, true) == 3);
+    std::size_t next_moon = line_index(found.first_moon, out.column() != 0);
     found.in_calendar_order(
-        [&](EventKind kind, DayOfYear day) {
+        [&]([[maybe_unused]] EventKind kind, DayOfYear day) {
+            assert(next_moon == line_index(kind, out.column() != 0));
             char* const at = out.room(PLACED_COPY<LUNAR_CELL_WIDTH>);
-            const PlacedLine& line = placed_line(kind);
+            const PlacedLine& line = lines[next_moon];
+            next_moon ^= line_index(EventKind::new_moon, true);
             copy_chars(line.text.data(), PLACED_COPY<LUNAR_CELL_WIDTH>, at);
             copy_chars(year_.data(), year_.size(), at + YEAR_AT);
             put_date<LUNAR_CELL_WIDTH>(at, date_of(day));
@@ -372,7 +383,7 @@ void YearCells::write(Console& console, const YearEvents& found) const {
         },
         [&](const SeasonalEvent& event) {
             char* const at = out.room(PLACED_COPY<SEASONAL_CELL_WIDTH>);
-            const PlacedLine& line = placed_line(event.kind);
+            const PlacedLine& line = lines[line_index(event.kind, (next_moon & 1) != 0)];
             copy_chars(line.text.data(), PLACED_COPY<SEASONAL_CELL_WIDTH>, at);
             copy_chars(year_.data(), year_.size(), at + YEAR_AT);
             put_date<SEASONAL_CELL_WIDTH>(at, date_of(event.day));
