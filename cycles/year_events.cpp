@@ -102,14 +102,16 @@ static_assert(detail::lunar_reference(EventKind::new_moon).offset_units + detail
 // time since the reference lunation, so that the later day takes it from the
 // reference lunation on and the earlier day before it. Instants at a
 // midnight are rare, so the test is a branch that is hardly ever taken.
-constexpr DayNumber lunation_day(const detail::LunarReference& ref, const Lunation& lunation) {
-    if (lunation.since_midnight == 0 && lunation.begun_day <= ref.day) [[unlikely]] {
+// The reference day is the reference date's, counted as the lunation's
+// days are.
+constexpr DayNumber lunation_day(DayNumber reference_day, const Lunation& lunation) {
+    if (lunation.since_midnight == 0 && lunation.begun_day <= reference_day) [[unlikely]] {
         return lunation.begun_day - 1;
     }
     return lunation.begun_day;
 }
 
-static_assert(lunation_day(detail::lunar_reference(EventKind::full_moon),
+static_assert(lunation_day(detail::lunar_reference(EventKind::full_moon).day,
                            lunation(detail::lunar_reference(EventKind::full_moon), 0)) ==
               detail::lunar_reference(EventKind::full_moon).day);
 static_assert(next_lunation(lunation(detail::lunar_reference(EventKind::new_moon), -1)) ==
@@ -134,33 +136,42 @@ constexpr Lunation first_lunation_from(EventKind kind, DayNumber day) {
 // Lists the full and new moons of the days first to last in calendar order,
 // by their days of the year. The two kinds share the synodic month, their
 // instants about half a month apart, so that they alternate: each round
-// takes one of each, the earlier kind first.
+// takes one of each, the earlier kind first. Each kind's lunations and
+// reference day are counted from the first day, so that a moon's day is
+// its day of the year, and are held in plain variables, which the compiler
+// keeps in registers.
 void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
-    struct Moons {
-        detail::LunarReference ref;
-        Lunation next;
+    const auto from_first = [first](EventKind kind, DayNumber& reference_day) {
+        Lunation lunation = first_lunation_from(kind, first);
+        lunation.begun_day -= first;
+        reference_day = detail::lunar_reference(kind).day - first;
+        return lunation;
     };
-    Moons earlier{detail::lunar_reference(EventKind::full_moon),
-                  first_lunation_from(EventKind::full_moon, first)};
-    Moons later{detail::lunar_reference(EventKind::new_moon),
-                first_lunation_from(EventKind::new_moon, first)};
-    out.first_moon = EventKind::full_moon;
-    if (lunation_day(later.ref, later.next) < lunation_day(earlier.ref, earlier.next)) {
-        std::swap(earlier, later);
-        out.first_moon = EventKind::new_moon;
-    }
+    DayNumber full_reference = 0;
+    DayNumber new_reference = 0;
+    const Lunation full = from_first(EventKind::full_moon, full_reference);
+    const Lunation new_moon = from_first(EventKind::new_moon, new_reference);
+    const bool new_first =
+        lunation_day(new_reference, new_moon) < lunation_day(full_reference, full);
+    out.first_moon = new_first ? EventKind::new_moon : EventKind::full_moon;
+    Lunation earlier = new_first ? new_moon : full;
+    Lunation later = new_first ? full : new_moon;
+    const DayNumber earlier_reference = new_first ? new_reference : full_reference;
+    const DayNumber later_reference = new_first ? full_reference : new_reference;
+    const DayNumber last_day = last - first;
+
     DayOfYear* listed = out.moon_days.data();
-    // Adds the moon's day when it is last or before, and moves it on to its
-    // kind's next; returns whether it was added.
-    const auto add_through_last = [&](Moons& moons) {
-        const DayNumber day = lunation_day(moons.ref, moons.next);
-        if (day > last) return false;
+    // Adds the moon's day when it is the last or before, and moves it on to
+    // its kind's next; returns whether it was added.
+    const auto add_through_last = [&](Lunation& lunation, DayNumber reference_day) {
+        const DayNumber day = lunation_day(reference_day, lunation);
+        if (day > last_day) return false;
         assert(listed < out.moon_days.data() + out.moon_days.size());
-        *listed++ = static_cast<DayOfYear>(day - first);
-        moons.next = next_lunation(moons.next);
+        *listed++ = static_cast<DayOfYear>(day);
+        lunation = next_lunation(lunation);
         return true;
     };
-    while (add_through_last(earlier) && add_through_last(later)) {
+    while (add_through_last(earlier, earlier_reference) && add_through_last(later, later_reference)) {
     }
     out.moon_count = static_cast<std::uint8_t>(listed - out.moon_days.data());
 }
