@@ -81,10 +81,18 @@ constexpr YearText year_text(std::int32_t year) {
     YearText text{{}, 0};
     std::fill(text.padded.begin(), text.padded.end(), ' ');
     auto put = [&text](char c) { text.padded[text.padded.size() - ++text.length] = c; };
-    do {
-        put(static_cast<char>('0' + rest % 10));
-        rest /= 10;
-    } while (rest > 0);
+    // Two digits a step, the last one or two on their own.
+    for (; rest >= 100; rest /= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(rest % 100);
+        put(DIGIT_PAIRS[pair + 1]);
+        put(DIGIT_PAIRS[pair]);
+    }
+    if (rest >= 10) {
+        put(DIGIT_PAIRS[2 * rest + 1]);
+        put(DIGIT_PAIRS[2 * rest]);
+    } else {
+        put(static_cast<char>('0' + rest));
+    }
     if (year < 0) put('-');
     return text;
 }
