@@ -298,7 +298,7 @@ void find_seasonal_events(const SeasonalSearch& search, YearEvents& out) {
 
 YearEvents find_year_events(std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
-    const DayNumber last = day_number({31, 12, year});
+    const DayNumber last = first + days_numbered(day_numbering(year)) - 1;
     YearEvents events;  // only what the counts say is read
     find_lunar_events(first, last, events);
 
