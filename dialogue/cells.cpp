@@ -229,18 +229,12 @@ constexpr void put_date(char* out, const DateText& date) {
     }
 }
 
-// The shown whole number of a clock time's hours or minutes.
-std::int32_t shown_whole(double value) {
-    assert(value >= 0 && value < 100 && value == std::trunc(value));
-    return static_cast<std::int32_t>(value);
-}
-
 // Puts an event time (whole hours 0 to 24, unrounded minutes) into a
 // seasonal cell whose year ends at year_end, as the clock shows it.
 void put_time(char* year_end, double hours, double minutes) {
     const ClockTime shown = clock_time(hours, minutes);
-    put_small(year_end + HOURS_END, shown_whole(shown.hours));
-    put_small(year_end + MINUTES_END, shown_whole(shown.minutes));
+    put_small(year_end + HOURS_END, shown.hours);
+    put_small(year_end + MINUTES_END, shown.minutes);
 }
 
 constexpr DateText date_text_of(std::int32_t day, std::int32_t month) {
@@ -288,11 +282,15 @@ static_assert([] {
 
 std::string_view event_label(EventKind kind) { return label_of(kind); }
 
+// In whole numbers once the minutes are rounded: the hours are whole
+// already.
 ClockTime clock_time(double hours, double minutes) {
-    constexpr double minutes_per_hour = 60;
-    constexpr double end_of_day = 24;
+    constexpr std::int32_t minutes_per_hour = 60;
+    constexpr std::int32_t end_of_day = 24;
+    assert(hours >= 0 && hours <= end_of_day && hours == std::trunc(hours));
     if (minutes < 0) return {0, 0};
-    ClockTime time{hours, static_cast<double>(round_half_away(minutes))};
+    ClockTime time{static_cast<std::int32_t>(hours),
+                   static_cast<std::int32_t>(round_half_away(minutes))};
     if (time.minutes >= minutes_per_hour) {
         time.hours += 1;
         time.minutes = 0;

@@ -29,11 +29,12 @@ std::string_view event_label(EventKind kind);
 
 // A time as the clock shows it: whole hours 0 to 24 and whole minutes 0 to 59.
 struct ClockTime {
-    double hours;
-    double minutes;
+    std::int32_t hours;
+    std::int32_t minutes;
 };
 
-// Turns the hours and unrounded minutes of an event time into a clock time:
+// Turns the whole hours (0 to 24) and unrounded minutes of an event time
+// into a clock time:
 // minutes rounded to a whole number (halves away from zero), 60 minutes
 // carried into the hour, a time before 0:00 shown as 0:00 and one past 24:00
 // as 24:00.

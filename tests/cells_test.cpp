@@ -20,7 +20,7 @@ using testing_support::FakeConsole;
 TEST(ClockTime, CarriesAndClampsToTheDay) {
     struct Case {
         double hours, minutes;
-        double shown_hours, shown_minutes;
+        int shown_hours, shown_minutes;
     };
     const Case cases[] = {
         {9, 47.83, 9, 48},   {3, 59.64, 4, 0},   {23, 59.5, 24, 0},  {0, -0.31, 0, 0},
