@@ -230,8 +230,10 @@ public:
 
     // As Console::plain_room.
     char* room(std::size_t size) {
-        assert(size <= Console::PLAIN_RUN_LIMIT);
-        if (size_ - length_ < size + 2) {
+        assert(size <= Console::PLAIN_RUN_LIMIT && size + 2 <= size_);
+        // Compared as the end of the run against a bound that stays the same
+        // from one run to the next: one comparison.
+        if (length_ > size_ - (size + 2)) {
             hand_back();
             console_.make_room();
             take_up();
