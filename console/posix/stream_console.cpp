@@ -61,8 +61,10 @@ void StreamConsole::report_runtime_error(int number, RuntimeErrorSite site) {
 
 // Waits for more input and appends what is there; false at the end of input.
 // Output waits in its buffer until the program must wait for input: whoever
-// feeds the input may be waiting for this output.
-bool StreamConsole::read_more() {
+// feeds the input may be waiting for this output. Out of line: it runs a
+// few times a run, and inlined into every byte's read it would have each
+// read save and restore registers.
+[[gnu::noinline]] bool StreamConsole::read_more() {
     if (input_begin_ == input_end_) {
         input_begin_ = 0;
         input_end_ = 0;
