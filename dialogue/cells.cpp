@@ -172,16 +172,18 @@ constexpr std::size_t YEAR_AT = YEAR_END - YEAR_WIDTH;
 // one of the two columns: with its line break where the screen needs one.
 // Copied in whole 16-byte pieces: PLACED_COPY characters, of which the
 // first `length` are the cell's.
+// 128 bytes in all on every target, a power of two, for the lookup of a
+// line.
 struct PlacedLine {
-    std::array<char, SEASONAL_CELL_WIDTH + 32> text;
+    std::array<char, 128 - sizeof(Console::Placed)> text;
     Console::Placed placed;  // from the start of the cell
 };
-// A power of two, for the lookup of a line.
 static_assert(sizeof(PlacedLine) == 128);
 
 template <std::size_t WIDTH>
 constexpr std::size_t PLACED_COPY = WIDTH + 8;
 static_assert(PLACED_COPY<LUNAR_CELL_WIDTH> % 16 == 0 && PLACED_COPY<SEASONAL_CELL_WIDTH> % 8 == 0);
+static_assert(PLACED_COPY<SEASONAL_CELL_WIDTH> <= std::tuple_size_v<decltype(PlacedLine::text)>);
 
 constexpr PlacedLine placed_line(EventKind kind, int column) {
     const bool seasonal = !is_lunar(kind);
