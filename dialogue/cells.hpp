@@ -34,10 +34,9 @@ struct ClockTime {
 };
 
 // Turns the whole hours (0 to 24) and unrounded minutes of an event time
-// into a clock time:
-// minutes rounded to a whole number (halves away from zero), 60 minutes
-// carried into the hour, a time before 0:00 shown as 0:00 and one past 24:00
-// as 24:00.
+// into a clock time: minutes rounded to a whole number (halves away from
+// zero), 60 minutes carried into the hour, a time before 0:00 shown as 0:00
+// and one past 24:00 as 24:00.
 ClockTime clock_time(double hours, double minutes);
 
 // The columns of a cell's day and month, as one piece: the blanks before
@@ -45,11 +44,13 @@ ClockTime clock_time(double hours, double minutes);
 // three columns before them, which end every lunar label in blanks.
 using DateText = std::array<char, 8>;
 
-// The text all cells of one year share, laid out once: for each kind its
-// label, the year in its field (whole when wider, the rest moved on by the
-// excess), the closing blanks and, for a season, the colon of the time;
-// and the date text of each of its days. A cell is one copy of its kind's
-// line with its date and time put in.
+// The text all cells of one year share: the year, and the date text of
+// each of its days. A year that fits its field goes into every cell in one
+// piece, over its kind's line fixed in the build; for a wider one each
+// kind's line is laid out once: its label, the year in its field, whole
+// and the rest moved on by the excess, the closing blanks and, for a
+// season, the colon of the time. A cell is one copy of its kind's line
+// with its date and time put in.
 class YearCells {
 public:
     explicit YearCells(std::int32_t year);
