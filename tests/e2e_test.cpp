@@ -602,8 +602,12 @@ TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
                 EXPECT_EQ(WTERMSIG(status), SIGSEGV);
                 died_after_start_up = true;
             } else {
+                // The continue may have the prompt's line written again
+                // before the entry; from the entry on, the year is listed.
                 EXPECT_EQ(exit_code(status), 0);
-                EXPECT_EQ(run.screen(), listed("2000", 2000));
+                const std::string from_the_entry =
+                    listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size());
+                EXPECT_TRUE(run.screen().ends_with(from_the_entry));
             }
             EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT)));
             EXPECT_TRUE(same_settings(run.settings(), run.original()));
