@@ -40,7 +40,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # years FROM TO: the input that lists the years FROM to TO, one after another.
-years() { awk -v from="$1" -v to="$2" 'BEGIN { for (y = from; y <= to; y++) printf "%d\n%s", y, (y < to ? "y" : "n") }'; }
+# %.0f, not %d: mawk's %d writes -2147483648 as -2147483647.
+years() { awk -v from="$1" -v to="$2" 'BEGIN { for (y = from; y <= to; y++) printf "%.0f\n%s", y, (y < to ? "y" : "n") }'; }
 printf '2000\nn' > "$work/one-year"
 years -4999 5000 > "$work/ten-thousand-years"
 # The floors' files: the program's output, copied by cat.
