@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Times whole runs of the program, started without a shell, against floors
-# measured in the same alternating rounds: one year's dialogue against
-# /bin/true (the cost of starting any process) and against two static
-# programs that read the entry and write the same bytes, one linked plainly
-# static and one a static PIE, as the program is; ten thousand years in one
-# stream against cat and those two programs writing the same bytes. Prints
-# medians, ratios and peak memory (getrusage).
+# Counts the instructions a year costs (callgrind on the program, less a run
+# with no year: they do not move with the machine's load), then times whole
+# runs of the program, started without a shell, against floors measured in
+# the same alternating rounds: one year's dialogue against /bin/true (the
+# cost of starting any process) and against two static programs that read
+# the entry and write the same bytes, one linked plainly static and one a
+# static PIE, as the program is; ten thousand years in one stream against
+# cat and those two programs writing the same bytes. Every floor reads a
+# copy of the program's output that cat itself wrote, made afresh on every
+# run of this script: how fast a file is read depends on how it was
+# written. Prints medians, ratios and peak memory (getrusage).
 #   bench/whole_runs.sh [--check] [--rounds N] [path/to/almanac]
-# With --check, exits with 1 and says which when a goal is missed: one year
-# within 1.1 times the static PIE, ten thousand years within 2 times cat,
-# every run under 1024 KB.
+# With --check, exits with 1 and says which when a goal is missed: at most
+# 3000 instructions a year over -4999..5000, 4000 over the widest years and
+# 5000 for each end of the 32-bit range; one year within 1.1 times the
+# static PIE, ten thousand years within 1.75 times cat, every run under
+# 1024 KB. Without valgrind the instructions are left out.
 set -euo pipefail
 check=false
 rounds=300
@@ -33,11 +39,39 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# years FROM TO: the input that lists the years FROM to TO, one after another.
+# %.0f, not %d: mawk's %d writes -2147483648 as -2147483647.
+years() { awk -v from="$1" -v to="$2" 'BEGIN { for (y = from; y <= to; y++) printf "%.0f\n%s", y, (y < to ? "y" : "n") }'; }
 printf '2000\nn' > "$work/one-year"
-awk 'BEGIN { for (y = -4999; y <= 5000; y++) printf "%d\n%s", y, (y < 5000 ? "y" : "n") }' \
-    > "$work/ten-thousand-years"
-"$program" < "$work/one-year" > "$work/one-year.out"
-"$program" < "$work/ten-thousand-years" > "$work/ten-thousand-years.out"
+years -4999 5000 > "$work/ten-thousand-years"
+# The floors' files: the program's output, copied by cat.
+"$program" < "$work/one-year" > "$work/program-one-year.out"
+"$program" < "$work/ten-thousand-years" > "$work/program-ten-thousand-years.out"
+cat "$work/program-one-year.out" > "$work/one-year.out"
+cat "$work/program-ten-thousand-years.out" > "$work/ten-thousand-years.out"
+
+# instructions INPUT: the instructions of a run of the program on INPUT.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" < "$1" 2>&1 >/dev/null |
+        awk '/refs:/ { gsub(",", "", $NF); print $NF }'
+}
+# per_year INPUT YEARS: instructions a year of the run, less a run with no year.
+per_year() {
+    awk -v run="$(instructions "$1")" -v none="$none" -v n="$2" 'BEGIN { printf "%.0f", (run - none) / n }'
+}
+counted=false
+if command -v valgrind > /dev/null; then
+    counted=true
+    : > "$work/no-year"
+    none=$(instructions "$work/no-year")
+    years -2147483648 -2147482649 > "$work/widest-years"
+    years -2147483648 -2147483648 > "$work/first-year"
+    years 2147483647 2147483647 > "$work/last-year"
+    average_instructions=$(per_year "$work/ten-thousand-years" 10000)
+    widest_instructions=$(per_year "$work/widest-years" 1000)
+    first_instructions=$(per_year "$work/first-year" 1)
+    last_instructions=$(per_year "$work/last-year" 1)
+fi
 
 # Each line: median ms, median ratio to the first command, peak KB.
 mapfile -t one < <("$tools/spawn_timer" "$rounds" \
@@ -60,6 +94,15 @@ read -r pie_many_ms pie_to_cat _ <<< "${many[2]}"
 read -r many_ms many_to_cat many_kb <<< "${many[3]}"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
+if $counted; then
+    echo "instructions a year (callgrind, less a run with no year)"
+    printf '  -4999..5000, on average             %6d   (goal 3000, moonshot 2400)\n' "$average_instructions"
+    printf '  the widest, -2147483648..-2147482649 %6d   (goal 4000)\n' "$widest_instructions"
+    printf '  -2147483648 alone, 2147483647 alone  %6d %6d   (goal 5000)\n' \
+        "$first_instructions" "$last_instructions"
+else
+    echo "instructions: no valgrind, not counted"
+fi
 echo "medians of $rounds alternating rounds"
 printf 'process floor (/bin/true)         %8.3f ms\n' "$true_ms"
 printf 'static program, same bytes        %8.3f ms   %.2f times /bin/true\n' \
@@ -69,18 +112,27 @@ printf 'static PIE, same bytes            %8.3f ms   %.2f times /bin/true\n' \
 printf 'one year (2000)                   %8.3f ms   %.2f times /bin/true, %.2f times the static program,\n' \
     "$one_ms" "$(ratio "$one_to_pie" "$true_to_pie")" "$(ratio "$one_to_pie" "$static_to_pie")"
 printf '                                                %.2f times the static PIE (goal 1.1)\n' "$one_to_pie"
-printf 'cat of the same %s bytes      %8.3f ms\n' "$(wc -c < "$work/ten-thousand-years.out")" "$cat_ms"
+printf 'cat of a copy by cat, %s bytes %6.3f ms\n' "$(wc -c < "$work/ten-thousand-years.out")" "$cat_ms"
 printf 'static program, same bytes        %8.3f ms   %.2f times cat\n' "$static_many_ms" "$static_to_cat"
 printf 'static PIE, same bytes            %8.3f ms   %.2f times cat\n' "$pie_many_ms" "$pie_to_cat"
-printf 'ten thousand years (-4999..5000)  %8.3f ms   %.2f times cat (goal 2, moonshot 1.5)\n' "$many_ms" "$many_to_cat"
+printf 'ten thousand years (-4999..5000)  %8.3f ms   %.2f times cat (goal 1.75, moonshot 1.5)\n' "$many_ms" "$many_to_cat"
 printf 'peak memory: one year %s KB, ten thousand years %s KB (goal under 1024 KB)\n' "$one_kb" "$many_kb"
 
 if $check; then
     missed=()
+    if $counted; then
+        [ "$average_instructions" -le 3000 ] ||
+            missed+=("a year of -4999..5000 takes $average_instructions instructions (goal 3000)")
+        [ "$widest_instructions" -le 4000 ] ||
+            missed+=("a widest year takes $widest_instructions instructions (goal 4000)")
+        for count in "$first_instructions" "$last_instructions"; do
+            [ "$count" -le 5000 ] || missed+=("an end of the range takes $count instructions (goal 5000)")
+        done
+    fi
     awk -v r="$one_to_pie" 'BEGIN { exit !(r > 1.1) }' &&
         missed+=("one year takes $one_to_pie times the static PIE (goal 1.1)")
-    awk -v r="$many_to_cat" 'BEGIN { exit !(r > 2) }' &&
-        missed+=("ten thousand years take $many_to_cat times cat (goal 2)")
+    awk -v r="$many_to_cat" 'BEGIN { exit !(r > 1.75) }' &&
+        missed+=("ten thousand years take $many_to_cat times cat (goal 1.75)")
     for kb in "$one_kb" "$many_kb"; do
         [ "$kb" -lt 1024 ] || missed+=("a run peaked at $kb KB (goal under 1024 KB)")
     done

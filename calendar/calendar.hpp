@@ -177,6 +177,39 @@ private:
     std::array<std::int32_t, 13> month_starts_{};  // ordinals of each 1st, and the count
 };
 
+// How the days of a year, counted by day number from its 1 January, fall
+// on its dates: as those of a common year, of a leap year, or of 1582 with
+// its reform gap. Year 0 has year 1's day numbers, so it falls as a common
+// year but for its 29 February, which shares the number 59 with 1 March.
+enum class DayNumbering : std::uint8_t { common, leap, reform };
+
+constexpr DayNumbering day_numbering(std::int32_t year) {
+    if (year == FIRST_GREGORIAN_YEAR) return DayNumbering::reform;
+    return year != 0 && is_leap_year(year) ? DayNumbering::leap : DayNumbering::common;
+}
+
+// The day numbers a year of the numbering takes, from its 1 January to its
+// 31 December: 355 in 1582, and in year 0 as many as in a common year.
+constexpr DayNumber days_numbered(DayNumbering numbering) {
+    switch (numbering) {
+        case DayNumbering::leap: return 366;
+        case DayNumbering::reform: return 355;
+        case DayNumbering::common: break;
+    }
+    return 365;
+}
+
+// A year whose days fall as the numbering says: its dates, by the days
+// after 1 January, are those of every year of that numbering.
+constexpr std::int32_t year_numbered(DayNumbering numbering) {
+    switch (numbering) {
+        case DayNumbering::leap: return 2000;
+        case DayNumbering::reform: return FIRST_GREGORIAN_YEAR;
+        case DayNumbering::common: break;
+    }
+    return 2001;
+}
+
 static_assert(day_number({1, 1, 1}) == 0);
 static_assert(day_number({31, 12, -1}) == -1);
 static_assert(day_number({1, 1, -1}) == -366);
@@ -186,6 +219,16 @@ static_assert(day_number({1, 1, 2000}) == 730121);
 static_assert(day_number({1, 1, -5879610}) == -2147483456);
 static_assert(day_number({31, 12, 5879610}) == 2147483456);
 static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
+static_assert([] {
+    for (const std::int32_t year : {2000, 1900, 2001, 1600, 1582, 1581, 4, 1, 0, -1, -2, -5, -101,
+                                    -401, INT32_MIN, INT32_MAX}) {
+        if (day_number({31, 12, year}) - day_number({1, 1, year}) + 1 !=
+            days_numbered(day_numbering(year))) {
+            return false;
+        }
+    }
+    return true;
+}());
 static_assert(YearDates(1582).date_at(276) == CalendarDate{4, 10, 1582});
 static_assert(YearDates(1582).date_at(277) == CalendarDate{15, 10, 1582});
 static_assert(YearDates(2000).date_at(365) == CalendarDate{31, 12, 2000});

@@ -27,16 +27,6 @@ void Console::write(std::string_view text) {
     end_write();
 }
 
-void Console::write_plain(std::string_view text) {
-    put_run(text);
-    end_write();
-}
-
-void Console::put_line_break() {
-    append("\n");
-    column_ = 0;
-}
-
 void Console::write_character(std::string_view bytes, int width) {
     append(bytes);
     column_ += width;
@@ -44,29 +34,10 @@ void Console::write_character(std::string_view bytes, int width) {
     end_write();
 }
 
-void Console::place_wrapping_run(std::size_t count) {
-    const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
-    // A break where the run reaches the last column, and one more each full
-    // line after; the text behind each moves up, the last part first.
-    char* const run = output_.data() + length_;
-    const std::size_t breaks = 1 + (count - room) / SCREEN_WIDTH;
-    std::size_t end = count;
-    for (std::size_t b = breaks; b > 0; --b) {
-        const std::size_t at = room + (b - 1) * SCREEN_WIDTH;
-        // Nothing follows the break of a cell that ends at the line's end.
-        if (end > at) std::memmove(run + at + b, run + at, end - at);
-        run[at + b - 1] = '\n';
-        end = at;
-    }
-    length_ += count + breaks;
-    column_ = static_cast<int>((count - room) % SCREEN_WIDTH);
-}
-
 void Console::put_run(std::string_view text) {
     while (!text.empty()) {
         const std::size_t count = std::min(text.size(), PLAIN_RUN_LIMIT);
-        std::memcpy(plain_room(count), text.data(), count);
-        place_run(count);
+        put_plain_run(text.substr(0, count));
         text.remove_prefix(count);
     }
 }

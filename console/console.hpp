@@ -6,10 +6,12 @@
 // any terminal and in any file.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -51,8 +53,17 @@ public:
     // Writes the text at the cursor as one write. "\n" is the line break,
     // "\b" steps back one column.
     void write(std::string_view text);
-    // The same for a text with neither, such as a report cell.
-    void write_plain(std::string_view text);
+    // The same for a text with neither, such as a report cell. Inline, so
+    // that a fixed text of up to PLAIN_RUN_LIMIT characters is copied in a
+    // few stores.
+    void write_plain(std::string_view text) {
+        if (text.size() <= PLAIN_RUN_LIMIT) {
+            put_plain_run(text);
+        } else {
+            put_run(text);
+        }
+        end_write();
+    }
     // Writes one character of `width` columns, in however many bytes it comes.
     void write_character(std::string_view bytes, int width);
     void write_line_break() {
@@ -75,6 +86,48 @@ public:
     void commit_plain(std::size_t count) {
         place_run(count);
         end_write();
+    }
+
+    // Where a run leaves the output's end and the cursor column.
+    struct Placed {
+        std::size_t length;
+        int column;
+    };
+    // Places a run of `count` characters, with neither a line break nor a
+    // backspace, that stands at output[length], the cursor at `column`: puts
+    // in the line breaks the screen needs, in the two bytes behind the run
+    // and a line's, and returns where the output ends and the cursor stands.
+    static constexpr Placed placed_run(char* output, std::size_t length, int column,
+                                       std::size_t count) {
+        const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column);
+        if (count <= room) {
+            // A run that fits ends the line or stays within it: the break is
+            // stored behind it either way, in the room plain_room keeps, and
+            // counted only when the line ends; no branch on which.
+            const bool ends_line = count == room;
+            output[length + count] = '\n';
+            return {length + count + (ends_line ? 1 : 0),
+                    ends_line ? 0 : column + static_cast<int>(count)};
+        }
+        return placed_wrapping_run(output, length, column, count);
+    }
+    // The same for a run that goes on past the line's end: a break where the
+    // run reaches the last column, and one more each full line after; the
+    // text behind each moves up, the last part first.
+    static constexpr Placed placed_wrapping_run(char* output, std::size_t length, int column,
+                                                std::size_t count) {
+        const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column);
+        char* const run = output + length;
+        const std::size_t breaks = 1 + (count - room) / SCREEN_WIDTH;
+        std::size_t end = count;
+        for (std::size_t b = breaks; b > 0; --b) {
+            const std::size_t at = room + (b - 1) * SCREEN_WIDTH;
+            // Nothing follows the break of a cell that ends at the line's end.
+            if (end > at) move_chars(run + at, end - at, run + at + b);
+            run[at + b - 1] = '\n';
+            end = at;
+        }
+        return {length + count + breaks, static_cast<int>((count - room) % SCREEN_WIDTH)};
     }
 
     // Returns the next character of keyboard line entry, "\n" at each line
@@ -114,35 +167,124 @@ protected:
     void set_column(int column) { column_ = column; }
 
 private:
-    // Places a run of `count` characters that stands at the end of the
-    // output, with the line breaks the screen needs, and moves the column.
-    void place_run(std::size_t count) {
-        const auto room = static_cast<std::size_t>(SCREEN_WIDTH - column_);
-        if (count <= room) {
-            // A run that fits ends the line or stays within it: the break is
-            // stored behind it either way, in the room plain_room keeps, and
-            // counted only when the line ends; no branch on which.
-            const bool ends_line = count == room;
-            output_[length_ + count] = '\n';
-            length_ += count + (ends_line ? 1 : 0);
-            column_ = ends_line ? 0 : column_ + static_cast<int>(count);
+    // Moves count characters up to a place that may overlap them: by memmove
+    // at run time.
+    static constexpr void move_chars(const char* from, std::size_t count, char* to) {
+        if (std::is_constant_evaluated()) {
+            std::copy_backward(from, from + count, to + count);
         } else {
-            place_wrapping_run(count);
+            std::memmove(to, from, count);
         }
     }
-    // The same for a run that goes on past the line's end.
-    void place_wrapping_run(std::size_t count);
-    void put_line_break();
+    // Places a run of `count` characters that stands at the end of the
+    // output, and moves the column.
+    void place_run(std::size_t count) {
+        const Placed placed = placed_run(output_.data(), length_, column_, count);
+        length_ = placed.length;
+        column_ = placed.column;
+    }
+    void put_line_break() {
+        if (length_ == output_.size()) make_room();
+        output_[length_++] = '\n';
+        column_ = 0;
+    }
+    // Puts a run of at most PLAIN_RUN_LIMIT characters with neither a line
+    // break nor a backspace.
+    void put_plain_run(std::string_view text) {
+        std::memcpy(plain_room(text.size()), text.data(), text.size());
+        place_run(text.size());
+    }
     void put_run(std::string_view text);
     void end_write() {
         if (after_every_write_ || attention_ != 0) after_write();
     }
+
+    friend class PlainWriter;
 
     std::span<char> output_;
     std::size_t length_ = 0;
     int column_ = 0;
     bool after_every_write_;
     const volatile std::sig_atomic_t& attention_;
+};
+
+// Writes plain runs one after another straight into a console's output,
+// each as one write, as plain_room and commit_plain do: for many short
+// runs in a row, such as a year's report cells. The output's end and the
+// cursor column are held here between the runs, where the compiler keeps
+// them in registers (the text stored into the output could, for all it
+// knows, change the console's own), and are handed back to the console
+// whenever it runs after a write or makes room, and at the end.
+class PlainWriter {
+public:
+    explicit PlainWriter(Console& console)
+        : console_(console),
+          after_write_flag_(console.after_every_write_ ? &ALWAYS : &console.attention_) {
+        take_up();
+    }
+    PlainWriter(const PlainWriter&) = delete;
+    PlainWriter& operator=(const PlainWriter&) = delete;
+    ~PlainWriter() {
+        if (held_) hand_back();
+    }
+
+    // As Console::plain_room.
+    char* room(std::size_t size) {
+        assert(size <= Console::PLAIN_RUN_LIMIT && size + 2 <= size_);
+        // Compared as the end of the run against a bound that stays the same
+        // from one run to the next: one comparison.
+        if (length_ > size_ - (size + 2)) {
+            hand_back();
+            console_.make_room();
+            take_up();
+        }
+        return output_ + length_;
+    }
+    // As Console::commit_plain.
+    void commit(std::size_t count) {
+        commit_placed(Console::placed_run(output_, length_, column_, count));
+    }
+    // The same for a run put at the room with its line breaks in place, as
+    // Console::placed_run places it at the cursor's column.
+    void commit_placed(const Console::Placed& placed) {
+        length_ = placed.length;
+        column_ = placed.column;
+        if (*after_write_flag_ != 0) {
+            hand_back();
+            console_.after_write();
+            take_up();
+        }
+    }
+    // Where the output ends, and the cursor column.
+    std::size_t length() const { return length_; }
+    int column() const { return column_; }
+
+private:
+    void take_up() {
+        output_ = console_.output_.data();
+        size_ = console_.output_.size();
+        length_ = console_.length_;
+        column_ = console_.column_;
+        held_ = true;
+    }
+    void hand_back() {
+        console_.length_ = length_;
+        console_.column_ = column_;
+        held_ = false;
+    }
+
+    // Up for good: the flag of a console that runs after every write.
+    static constexpr volatile std::sig_atomic_t ALWAYS = 1;
+
+    Console& console_;
+    // The one flag that says whether the console runs after a write: the
+    // attention flag, or ALWAYS.
+    const volatile std::sig_atomic_t* after_write_flag_;
+    char* output_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t length_ = 0;
+    int column_ = 0;
+    bool held_ = false;  // the console's end and column are the ones here, not its own
 };
 
 }  // namespace almanac

@@ -33,7 +33,9 @@ private:
         if (input_begin_ == input_end_ && !read_more()) return std::nullopt;
         return input_[input_begin_++];
     }
-    bool read_more();
+    // Out of line: it runs a few times a run, and inlined into every byte's
+    // read it would have each read save and restore registers.
+    [[gnu::noinline]] bool read_more();
 
     // Left to the zero of static storage, where the console lives: no page
     // of it is touched before it is used.

@@ -7,14 +7,33 @@
 // reference event they are negative, never wrapped into [0, K).
 #pragma once
 
+#include <cassert>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
+#include "calendar/calendar.hpp"
+
 namespace almanac {
 
+// The largest magnitude frac is handed: a day difference between two dates
+// of 32-bit years, divided by a cycle of at least a day (phase_offset), is
+// no larger than the difference itself; a raw hour (event_time) lies within
+// a few cycles' hours of 12.
+inline constexpr double FRAC_ARGUMENT_BOUND = static_cast<double>(
+    day_number({31, 12, INT32_MAX}) - day_number({1, 1, INT32_MIN}));
+static_assert(FRAC_ARGUMENT_BOUND < 0x1p53, "below 2^53 every double's whole part fits an int64");
+
 // Returns x minus its whole part taken toward zero: keeps the sign of x.
-inline double frac(double x) { return x - std::trunc(x); }
+// The whole part goes through a 64-bit integer, which truncates toward zero
+// as std::trunc does, and is exact for every magnitude below 2^53, which
+// every argument keeps (FRAC_ARGUMENT_BOUND): two instructions, not a call
+// or a dozen on baseline x86-64.
+inline double frac(double x) {
+    assert(std::fabs(x) <= FRAC_ARGUMENT_BOUND);
+    return x - static_cast<double>(static_cast<std::int64_t>(x));
+}
 
 // Returns the whole number nearest x, halves away from zero, for |x| below
 // 2^62. x minus its truncation is exact, so no value just below a half

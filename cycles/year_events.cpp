@@ -1,6 +1,6 @@
 #include "cycles/year_events.hpp"
 
-#include <algorithm>
+
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -40,30 +40,6 @@ std::optional<std::int32_t> preceding_year(std::int32_t year) {
     return year - 1;
 }
 
-// Events in the order they are added, up to a fixed number.
-template <std::size_t Capacity>
-class EventList {
-public:
-    void add(const FoundEvent& event) {
-        assert(count_ < Capacity);
-        if (count_ < Capacity) found_[count_++] = event;
-    }
-    std::span<FoundEvent> events() { return {found_.data(), count_}; }
-
-private:
-    std::array<FoundEvent, Capacity> found_;  // only the first count_ are read
-    std::size_t count_ = 0;
-};
-
-// Calendar order and, within a day, EventKind order.
-constexpr auto listed_before = [](const FoundEvent& a, const FoundEvent& b) {
-    return a.day != b.day ? a.day < b.day : a.kind < b.kind;
-};
-
-constexpr auto on_earlier_day = [](const FoundEvent& a, const FoundEvent& b) {
-    return a.day < b.day;
-};
-
 // ---------------------------------------------------------------------------
 // Lunar events: the test is exact in integers, so every lunation is accepted
 // on exactly one day, which follows from its instant.
@@ -79,9 +55,8 @@ static_assert(floor_mod(7, 2) == 1 && floor_mod(-7, 2) == 1 && floor_mod(-6, 2) 
 // One lunation of a kind, placed by the last midnight at or before its
 // instant.
 struct Lunation {
-    std::int64_t cycle;            // lunations since the reference one
-    DayNumber begun_day;           // the day that begins at that midnight
-    std::int64_t since_midnight;   // units of 1e-5 day, below LUNAR_UNITS_PER_DAY
+    DayNumber begun_day;          // the day that begins at that midnight
+    std::int64_t since_midnight;  // units of 1e-5 day, below LUNAR_UNITS_PER_DAY
 
     friend constexpr bool operator==(const Lunation&, const Lunation&) = default;
 };
@@ -92,7 +67,7 @@ constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycl
     using detail::LUNAR_UNITS_PER_DAY;
     const std::int64_t after_midnight =
         ref.offset_units + cycle * detail::SYNODIC_MONTH_UNITS + detail::HALF_DAY_UNITS;
-    return {cycle, ref.day + floor_div(after_midnight, LUNAR_UNITS_PER_DAY),
+    return {ref.day + floor_div(after_midnight, LUNAR_UNITS_PER_DAY),
             floor_mod(after_midnight, LUNAR_UNITS_PER_DAY)};
 }
 
@@ -103,7 +78,6 @@ constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycl
 constexpr Lunation next_lunation(Lunation lunation) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
-    lunation.cycle += 1;
     lunation.since_midnight += SYNODIC_MONTH_UNITS % LUNAR_UNITS_PER_DAY;
     const bool carries = lunation.since_midnight >= LUNAR_UNITS_PER_DAY;
     lunation.since_midnight -= carries ? LUNAR_UNITS_PER_DAY : 0;
@@ -112,63 +86,94 @@ constexpr Lunation next_lunation(Lunation lunation) {
     return lunation;
 }
 
+// Each reference lunation lies less than a day after the midnight that
+// begins its date: so the lunations before it are those that begin a day
+// no later than the reference date.
+static_assert(detail::lunar_reference(EventKind::full_moon).offset_units + detail::HALF_DAY_UNITS > 0 &&
+              detail::lunar_reference(EventKind::full_moon).offset_units + detail::HALF_DAY_UNITS <
+                  detail::LUNAR_UNITS_PER_DAY);
+static_assert(detail::lunar_reference(EventKind::new_moon).offset_units + detail::HALF_DAY_UNITS > 0 &&
+              detail::lunar_reference(EventKind::new_moon).offset_units + detail::HALF_DAY_UNITS <
+                  detail::LUNAR_UNITS_PER_DAY);
+
 // Returns the one day the per-day test accepts the lunation on: the day
 // whose noon lies within half a day of its instant. An instant at a midnight
 // lies half a day from two noons; the test's remainder keeps the sign of the
 // time since the reference lunation, so that the later day takes it from the
-// reference lunation on (cycle >= 0) and the earlier day before it.
-constexpr DayNumber lunation_day(const Lunation& lunation) {
-    const bool at_midnight = lunation.since_midnight == 0;
-    return at_midnight && lunation.cycle < 0 ? lunation.begun_day - 1 : lunation.begun_day;
+// reference lunation on and the earlier day before it. Instants at a
+// midnight are rare, so the test is a branch that is hardly ever taken.
+// The reference day is the reference date's, counted as the lunation's
+// days are.
+constexpr DayNumber lunation_day(DayNumber reference_day, const Lunation& lunation) {
+    if (lunation.since_midnight == 0 && lunation.begun_day <= reference_day) [[unlikely]] {
+        return lunation.begun_day - 1;
+    }
+    return lunation.begun_day;
 }
 
-static_assert(lunation_day(lunation(detail::lunar_reference(EventKind::full_moon), 0)) ==
+static_assert(lunation_day(detail::lunar_reference(EventKind::full_moon).day,
+                           lunation(detail::lunar_reference(EventKind::full_moon), 0)) ==
               detail::lunar_reference(EventKind::full_moon).day);
 static_assert(next_lunation(lunation(detail::lunar_reference(EventKind::new_moon), -1)) ==
               lunation(detail::lunar_reference(EventKind::new_moon), 0));
 
-// Returns the kind's first lunation whose day is the given one or later.
-Lunation first_lunation_from(EventKind kind, DayNumber day) {
+// Returns the kind's first lunation whose day is the given one or later:
+// the first whose instant lies at or after that day's midnight, or, before
+// the reference lunation, after it (one at the midnight goes to the day
+// before). No search: one division by the synodic month.
+constexpr Lunation first_lunation_from(EventKind kind, DayNumber day) {
     using detail::LUNAR_UNITS_PER_DAY;
+    using detail::SYNODIC_MONTH_UNITS;
     const detail::LunarReference ref = detail::lunar_reference(kind);
-    // The last lunation before the noon of the day before: its day comes
-    // before the given one, and the one after it no more than a day early.
-    const std::int64_t before = floor_div(
-        (day - 1 - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units, detail::SYNODIC_MONTH_UNITS);
-    Lunation next = lunation(ref, before);
-    while (lunation_day(next) < day) next = next_lunation(next);
-    return next;
+    // From the reference lunation to the day's midnight.
+    const std::int64_t to_midnight =
+        (day - ref.day) * LUNAR_UNITS_PER_DAY - ref.offset_units - detail::HALF_DAY_UNITS;
+    std::int64_t cycle = -floor_div(-to_midnight, SYNODIC_MONTH_UNITS);
+    if (cycle < 0 && cycle * SYNODIC_MONTH_UNITS == to_midnight) cycle += 1;
+    return lunation(ref, cycle);
 }
 
-// Adds the lunation's event when its day is last or before, and moves the
-// lunation on to its kind's next; returns whether it was added.
-template <std::size_t Capacity>
-bool add_lunation_through(Lunation& lunation, EventKind kind, DayNumber last,
-                          EventList<Capacity>& out) {
-    const DayNumber day = lunation_day(lunation);
-    if (day > last) return false;
-    out.add({kind, day, {}});
-    lunation = next_lunation(lunation);
-    return true;
-}
+// Lists the full and new moons of the days first to last in calendar order,
+// by their days of the year. The two kinds share the synodic month, their
+// instants about half a month apart, so that they alternate: each round
+// takes one of each, the earlier kind first. Each kind's lunations and
+// reference day are counted from the first day, so that a moon's day is
+// its day of the year, and are held in plain variables, which the compiler
+// keeps in registers.
+void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
+    const auto from_first = [first](EventKind kind, DayNumber& reference_day) {
+        Lunation lunation = first_lunation_from(kind, first);
+        lunation.begun_day -= first;
+        reference_day = detail::lunar_reference(kind).day - first;
+        return lunation;
+    };
+    DayNumber full_reference = 0;
+    DayNumber new_reference = 0;
+    const Lunation full = from_first(EventKind::full_moon, full_reference);
+    const Lunation new_moon = from_first(EventKind::new_moon, new_reference);
+    const bool new_first =
+        lunation_day(new_reference, new_moon) < lunation_day(full_reference, full);
+    out.first_moon = new_first ? EventKind::new_moon : EventKind::full_moon;
+    Lunation earlier = new_first ? new_moon : full;
+    Lunation later = new_first ? full : new_moon;
+    const DayNumber earlier_reference = new_first ? new_reference : full_reference;
+    const DayNumber later_reference = new_first ? full_reference : new_reference;
+    const DayNumber last_day = last - first;
 
-// Adds the full and new moons of the days first to last in calendar order.
-// The two kinds share the synodic month, their instants about half a month
-// apart, so that they alternate: each round takes one of each, the earlier
-// kind first, and no lunation is swapped into place between them.
-template <std::size_t Capacity>
-void find_lunar_events(DayNumber first, DayNumber last, EventList<Capacity>& out) {
-    EventKind kind = EventKind::full_moon;
-    EventKind other_kind = EventKind::new_moon;
-    Lunation next = first_lunation_from(kind, first);
-    Lunation other = first_lunation_from(other_kind, first);
-    if (lunation_day(other) < lunation_day(next)) {
-        std::swap(next, other);
-        std::swap(kind, other_kind);
+    DayOfYear* listed = out.moon_days.data();
+    // Adds the moon's day when it is the last or before, and moves it on to
+    // its kind's next; returns whether it was added.
+    const auto add_through_last = [&](Lunation& lunation, DayNumber reference_day) {
+        const DayNumber day = lunation_day(reference_day, lunation);
+        if (day > last_day) return false;
+        assert(listed < out.moon_days.data() + out.moon_days.size());
+        *listed++ = static_cast<DayOfYear>(day);
+        lunation = next_lunation(lunation);
+        return true;
+    };
+    while (add_through_last(earlier, earlier_reference) && add_through_last(later, later_reference)) {
     }
-    while (add_lunation_through(next, kind, last, out) &&
-           add_lunation_through(other, other_kind, last, out)) {
-    }
+    out.moon_count = static_cast<std::uint8_t>(listed - out.moon_days.data());
 }
 
 // ---------------------------------------------------------------------------
@@ -248,9 +253,20 @@ struct SeasonalSearch {
     std::optional<std::int32_t> ending_year;  // whose last midnight begins the year
 };
 
+// Adds a season to the year's, in calendar order: after those of its day,
+// which are of earlier kinds, since the kinds are found in EventKind order.
+void add_season(YearEvents& out, DayNumber day, DayNumber first, EventKind kind,
+                const EventTime& time) {
+    assert(out.season_count < MAX_SEASONS_PER_YEAR);
+    const auto day_of_year = static_cast<DayOfYear>(day - first);
+    std::size_t at = out.season_count;
+    for (; at > 0 && out.seasons[at - 1].day > day_of_year; --at) out.seasons[at] = out.seasons[at - 1];
+    out.seasons[at] = {day_of_year, kind, time};
+    ++out.season_count;
+}
+
 // Adds the events of one seasonal kind that the year lists.
-template <std::size_t Capacity>
-void find_seasonal_events(const SeasonalSearch& search, EventList<Capacity>& out) {
+void find_seasonal_events(const SeasonalSearch& search, YearEvents& out) {
     const auto& [kind, first, last, lengths, ending_year] = search;
     const detail::SeasonReference& ref = detail::season_reference(kind);
     // The cycle whose event lies just before the year's first day but one;
@@ -266,7 +282,7 @@ void find_seasonal_events(const SeasonalSearch& search, EventList<Capacity>& out
         const Placement placed = place_seasonal_event(kind, instant, lengths);
         if (placed.day < first - 1 || placed.day > last) continue;
         if (placed.day > first || !ending_year) {
-            if (placed.day >= first) out.add({kind, placed.day, placed.time});
+            if (placed.day >= first) add_season(out, placed.day, first, kind, placed.time);
             continue;
         }
         // At the year's first midnight the ending year's lengths decide.
@@ -274,7 +290,7 @@ void find_seasonal_events(const SeasonalSearch& search, EventList<Capacity>& out
         const Placement ending =
             place_seasonal_event(kind, instant_of(ref, cycle, ending_lengths), ending_lengths);
         if (ending.day < first) continue;
-        out.add({kind, first, placed.day == first ? placed.time : ending.time});
+        add_season(out, first, first, kind, placed.day == first ? placed.time : ending.time);
     }
 }
 
@@ -282,28 +298,17 @@ void find_seasonal_events(const SeasonalSearch& search, EventList<Capacity>& out
 
 YearEvents find_year_events(std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
-    const DayNumber last = day_number({31, 12, year});
+    const DayNumber last = first + days_numbered(day_numbering(year)) - 1;
+    YearEvents events;  // only what the counts say is read
+    find_lunar_events(first, last, events);
 
-    EventList<LUNAR_EVENTS.size() * MAX_EVENTS_OF_A_KIND> moons;
-    find_lunar_events(first, last, moons);
-
-    EventList<SEASONAL_EVENTS.size() * MAX_EVENTS_OF_A_KIND> seasons;
+    events.season_count = 0;
     const SeasonalYear season = seasonal_year(year);
     const std::optional<std::int32_t> ending_year = preceding_year(year);
     for (const EventKind kind : SEASONAL_EVENTS) {
-        find_seasonal_events({kind, first, last, season.of(kind), ending_year}, seasons);
+        find_seasonal_events({kind, first, last, season.of(kind), ending_year}, events);
     }
-    // The seasons, a few a year, into calendar order; the moons are found
-    // in it already.
-    std::sort(seasons.events().begin(), seasons.events().end(), listed_before);
-
-    // A season goes before a moon only on an earlier day: on the same day
-    // the moon's kind comes first, and the merge takes the moons first.
-    YearEvents events;  // only the first count are read
-    const auto end = std::merge(moons.events().begin(), moons.events().end(),
-                                seasons.events().begin(), seasons.events().end(),
-                                events.found.begin(), on_earlier_day);
-    events.count = static_cast<std::size_t>(end - events.found.begin());
+    events.seasons[events.season_count] = {AFTER_EVERY_YEAR, EventKind::vernal_equinox, {}};
     return events;
 }
 

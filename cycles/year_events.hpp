@@ -27,7 +27,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "calendar/calendar.hpp"
 #include "cycles/events.hpp"
@@ -35,27 +34,59 @@
 
 namespace almanac {
 
-struct FoundEvent {
-    EventKind kind;
-    DayNumber day;
-    EventTime time;  // seasonal events only
-};
-
 // Thirteen of a lunar phase fit in a year, and two of a seasonal kind (one
 // just after 1 January and the next just before 31 December of a leap
-// year); room for thirteen of every kind keeps each list in bounds.
-inline constexpr std::size_t MAX_EVENTS_OF_A_KIND = 13;
-inline constexpr std::size_t MAX_EVENTS_PER_YEAR = 6 * MAX_EVENTS_OF_A_KIND;
+// year).
+inline constexpr std::size_t MAX_EVENTS_OF_A_LUNAR_KIND = 13;
+inline constexpr std::size_t MAX_EVENTS_OF_A_SEASONAL_KIND = 2;
+inline constexpr std::size_t MAX_MOONS_PER_YEAR = LUNAR_EVENTS.size() * MAX_EVENTS_OF_A_LUNAR_KIND;
+inline constexpr std::size_t MAX_SEASONS_PER_YEAR =
+    SEASONAL_EVENTS.size() * MAX_EVENTS_OF_A_SEASONAL_KIND;
 
-struct YearEvents {
-    std::array<FoundEvent, MAX_EVENTS_PER_YEAR> found;
-    std::size_t count;
+// A day of the year: the days after its 1 January by day number (year 0
+// has year 1's numbers, so its 29 February and 1 March are both 59).
+using DayOfYear = std::uint16_t;
+// Later than every day of every year: the seasons' list ends on it.
+inline constexpr DayOfYear AFTER_EVERY_YEAR = 0xFFFF;
 
-    std::span<const FoundEvent> events() const { return {found.data(), count}; }
+struct SeasonalEvent {
+    DayOfYear day;
+    EventKind kind;
+    EventTime time;
 };
 
-// Returns the events of the year by day number, in calendar order and,
-// within a day, in EventKind order. Defined for every 32-bit year; year 0
+// The events of one year, as compact as the report reads them: the days of
+// the full and new moons, whose kinds alternate, and the seasons in
+// calendar order, each with its time.
+struct YearEvents {
+    std::array<DayOfYear, MAX_MOONS_PER_YEAR> moon_days;  // ascending; moon_count of them
+    // Calendar order, and EventKind order within a day; one more on
+    // AFTER_EVERY_YEAR ends them.
+    std::array<SeasonalEvent, MAX_SEASONS_PER_YEAR + 1> seasons;
+    std::uint8_t moon_count;
+    std::uint8_t season_count;
+    EventKind first_moon;  // the kind of moon_days[0]; the other kind's days come between
+
+    std::size_t count() const { return std::size_t{moon_count} + season_count; }
+
+    // Calls on_moon(kind, day) for each moon and on_season(event) for each
+    // season, in calendar order and, within a day, in EventKind order: a
+    // season goes before a moon only on an earlier day.
+    template <class OnMoon, class OnSeason>
+    void in_calendar_order(OnMoon&& on_moon, OnSeason&& on_season) const {
+        const EventKind other_moon =
+            first_moon == EventKind::full_moon ? EventKind::new_moon : EventKind::full_moon;
+        const SeasonalEvent* season = seasons.data();
+        for (std::size_t i = 0; i < moon_count; ++i) {
+            const DayOfYear day = moon_days[i];
+            while (season->day < day) on_season(*season++);
+            on_moon(i % 2 == 0 ? first_moon : other_moon, day);
+        }
+        while (season->day != AFTER_EVERY_YEAR) on_season(*season++);
+    }
+};
+
+// Returns the events of the year. Defined for every 32-bit year; year 0
 // has year 1's day numbers.
 YearEvents find_year_events(std::int32_t year);
 

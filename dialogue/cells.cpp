@@ -81,10 +81,18 @@ constexpr YearText year_text(std::int32_t year) {
     YearText text{{}, 0};
     std::fill(text.padded.begin(), text.padded.end(), ' ');
     auto put = [&text](char c) { text.padded[text.padded.size() - ++text.length] = c; };
-    do {
-        put(static_cast<char>('0' + rest % 10));
-        rest /= 10;
-    } while (rest > 0);
+    // Two digits a step, the last one or two on their own.
+    for (; rest >= 100; rest /= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(rest % 100);
+        put(DIGIT_PAIRS[pair + 1]);
+        put(DIGIT_PAIRS[pair]);
+    }
+    if (rest >= 10) {
+        put(DIGIT_PAIRS[2 * rest + 1]);
+        put(DIGIT_PAIRS[2 * rest]);
+    } else {
+        put(static_cast<char>('0' + rest));
+    }
     if (year < 0) put('-');
     return text;
 }
@@ -130,23 +138,12 @@ constexpr void copy_cell(char* out, const Line& line, std::size_t length) {
     copy_chars(line.data() + (length - TAIL), TAIL, out + (length - TAIL));
 }
 
-// Puts a cell of WIDTH of the line with its day and month at out; returns
-// its length.
-template <std::size_t WIDTH>
-constexpr std::size_t put_dated_cell(char* out, const Line& line, std::size_t excess,
-                                     std::int32_t day, std::int32_t month) {
-    const std::size_t length = WIDTH + excess;
-    copy_cell<WIDTH>(out, line, length);
-    put_small(out + DAY_END, day);
-    put_small(out + MONTH_END, month);
-    return length;
-}
-
-// The shown whole number of a clock time's hours or minutes.
-std::int32_t shown_whole(double value) {
-    assert(value >= 0 && value < 100 && value == std::trunc(value));
-    return static_cast<std::int32_t>(value);
-}
+// The columns of a date text in a cell: it ends where the month's field
+// does, and begins in the blanks that end each lunar label.
+constexpr std::size_t DATE_TEXT_AT = MONTH_END - std::tuple_size_v<DateText>;
+// A seasonal label may end in one blank only: a seasonal cell takes the
+// day and month without the blanks before them.
+constexpr std::size_t DATE_TEXT_BLANKS = DAY_END - DAY_WIDTH - DATE_TEXT_AT;
 
 constexpr std::string_view label_of(EventKind kind) {
     switch (kind) {
@@ -160,36 +157,142 @@ constexpr std::string_view label_of(EventKind kind) {
     return "";
 }
 
-// The lunar cell of the line of a kind in the year, for a check in the build.
-constexpr std::string_view lunar_cell_of(std::int32_t year, EventKind kind, std::int32_t day,
-                                         std::int32_t month, std::array<char, 48>& out) {
-    const YearText text = year_text(year);
-    Line line;
-    lay_out_line(line, label_of(kind), false, text);
-    return {out.data(), put_dated_cell<LUNAR_CELL_WIDTH>(out.data(), line, year_excess(text), day,
-                                                         month)};
+// The two columns a cell starts in while no year is wider than its field:
+// the first, and the one after a lunar cell.
+constexpr int HALF_LINE = Console::SCREEN_WIDTH - static_cast<int>(LUNAR_CELL_WIDTH);
+static_assert(SEASONAL_CELL_WIDTH == 2 * LUNAR_CELL_WIDTH &&
+              SEASONAL_CELL_WIDTH == static_cast<std::size_t>(Console::SCREEN_WIDTH));
+
+// The year's field and the three blanks after it, which no cell's fixed
+// text takes: a year that fits its field goes into a cell as one piece.
+using YearColumns = std::array<char, 8>;
+constexpr std::size_t YEAR_AT = YEAR_END - YEAR_WIDTH;
+
+// The cell of a kind, its year's field blank, as the console places it in
+// one of the two columns: with its line break where the screen needs one.
+// Copied in whole 16-byte pieces: PLACED_COPY characters, of which the
+// first `length` are the cell's.
+// 128 bytes in all on every target, a power of two, for the lookup of a
+// line.
+struct PlacedLine {
+    std::array<char, 128 - sizeof(Console::Placed)> text;
+    Console::Placed placed;  // from the start of the cell
+};
+static_assert(sizeof(PlacedLine) == 128);
+
+template <std::size_t WIDTH>
+constexpr std::size_t PLACED_COPY = WIDTH + 8;
+static_assert(PLACED_COPY<LUNAR_CELL_WIDTH> % 16 == 0 && PLACED_COPY<SEASONAL_CELL_WIDTH> % 8 == 0);
+static_assert(PLACED_COPY<SEASONAL_CELL_WIDTH> <= std::tuple_size_v<decltype(PlacedLine::text)>);
+
+constexpr PlacedLine placed_line(EventKind kind, int column) {
+    const bool seasonal = !is_lunar(kind);
+    const std::size_t width = seasonal ? SEASONAL_CELL_WIDTH : LUNAR_CELL_WIDTH;
+    YearText blank_year{{}, 0};
+    std::fill(blank_year.padded.begin(), blank_year.padded.end(), ' ');
+    Line line{};
+    lay_out_line(line, label_of(kind), seasonal, blank_year);
+    PlacedLine placed{};
+    std::fill(placed.text.begin(), placed.text.end(), ' ');
+    std::copy_n(line.begin(), width, placed.text.begin());
+    placed.placed = Console::placed_run(placed.text.data(), 0, column, width);
+    return placed;
 }
 
+// By EventKind, then by the column the cell starts in: the first or
+// HALF_LINE.
+constexpr auto PLACED_LINES = [] {
+    std::array<std::array<PlacedLine, 2>, 6> lines{};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        lines[k][0] = placed_line(static_cast<EventKind>(k), 0);
+        lines[k][1] = placed_line(static_cast<EventKind>(k), HALF_LINE);
+    }
+    return lines;
+}();
+
+static_assert(PLACED_LINES[0][0].placed.length == LUNAR_CELL_WIDTH &&
+              PLACED_LINES[0][0].placed.column == HALF_LINE);
+static_assert(PLACED_LINES[1][1].placed.length == LUNAR_CELL_WIDTH + 1 &&
+              PLACED_LINES[1][1].placed.column == 0 && PLACED_LINES[1][1].text[40] == '\n');
+static_assert(PLACED_LINES[2][1].placed.length == SEASONAL_CELL_WIDTH + 1 &&
+              PLACED_LINES[2][1].placed.column == HALF_LINE && PLACED_LINES[2][1].text[40] == '\n');
+static_assert(PLACED_LINES[5][0].placed.length == SEASONAL_CELL_WIDTH + 1 &&
+              PLACED_LINES[5][0].placed.column == 0 && PLACED_LINES[5][0].text[80] == '\n');
+
+// Puts a date's text into a cell of WIDTH at out: as one piece into a
+// lunar cell, without the blanks before it into a seasonal one.
+template <std::size_t WIDTH>
+constexpr void put_date(char* out, const DateText& date) {
+    if constexpr (WIDTH == LUNAR_CELL_WIDTH) {
+        copy_chars(date.data(), date.size(), out + DATE_TEXT_AT);
+    } else {
+        copy_chars(date.data() + DATE_TEXT_BLANKS, date.size() - DATE_TEXT_BLANKS,
+                   out + DATE_TEXT_AT + DATE_TEXT_BLANKS);
+    }
+}
+
+// Puts an event time (whole hours 0 to 24, unrounded minutes) into a
+// seasonal cell whose year ends at year_end, as the clock shows it.
+void put_time(char* year_end, double hours, double minutes) {
+    const ClockTime shown = clock_time(hours, minutes);
+    put_small(year_end + HOURS_END, shown.hours);
+    put_small(year_end + MINUTES_END, shown.minutes);
+}
+
+constexpr DateText date_text_of(std::int32_t day, std::int32_t month) {
+    DateText text{};
+    std::fill(text.begin(), text.end(), ' ');
+    put_small(text.data() + (DAY_END - DATE_TEXT_AT), day);
+    put_small(text.data() + (MONTH_END - DATE_TEXT_AT), month);
+    return text;
+}
+
+// The date texts of every day of a year of each numbering, by the days
+// after 1 January.
+using DateTexts = std::array<DateText, 366>;
+constexpr DateTexts date_texts(DayNumbering numbering) {
+    const std::int32_t year = year_numbered(numbering);
+    const YearDates dates(year);
+    DateTexts texts{};
+    std::int32_t days = 0;
+    for (std::int32_t month = 1; month <= 12; ++month) days += days_in_month(month, year);
+    if (numbering == DayNumbering::reform) days -= 10;
+    for (std::int32_t day = 0; day < days; ++day) {
+        const CalendarDate date = dates.date_at(day);
+        texts[static_cast<std::size_t>(day)] = date_text_of(date.day, date.month);
+    }
+    return texts;
+}
+
+constexpr std::array<DateTexts, 3> DATE_TEXTS = {date_texts(DayNumbering::common),
+                                                 date_texts(DayNumbering::leap),
+                                                 date_texts(DayNumbering::reform)};
+
+static_assert(std::string_view(DATE_TEXTS[1][59].data(), 8) == "   29  2");
+static_assert(std::string_view(DATE_TEXTS[0][59].data(), 8) == "    1  3");
+static_assert(std::string_view(DATE_TEXTS[2][277].data(), 8) == "   15 10");
+
+// The widest year's line, for a check in the build.
 static_assert([] {
-    std::array<char, 48> out{};
-    return lunar_cell_of(1990, EventKind::full_moon, 9, 2, out) ==
-           "full moon at      9  2 1990             ";
-}());
-static_assert([] {
-    std::array<char, 48> out{};
-    return lunar_cell_of(INT32_MIN, EventKind::new_moon, 31, 12, out) ==
-           "new moon at      31 12-2147483648             ";
+    Line line{};
+    lay_out_line(line, label_of(EventKind::new_moon), false, year_text(INT32_MIN));
+    return std::string_view(line.data(), LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS) ==
+           "new moon at           -2147483648             ";
 }());
 
 }  // namespace
 
 std::string_view event_label(EventKind kind) { return label_of(kind); }
 
+// In whole numbers once the minutes are rounded: the hours are whole
+// already.
 ClockTime clock_time(double hours, double minutes) {
-    constexpr double minutes_per_hour = 60;
-    constexpr double end_of_day = 24;
+    constexpr std::int32_t minutes_per_hour = 60;
+    constexpr std::int32_t end_of_day = 24;
+    assert(hours >= 0 && hours <= end_of_day && hours == std::trunc(hours));
     if (minutes < 0) return {0, 0};
-    ClockTime time{hours, static_cast<double>(round_half_away(minutes))};
+    ClockTime time{static_cast<std::int32_t>(hours),
+                   static_cast<std::int32_t>(round_half_away(minutes))};
     if (time.minutes >= minutes_per_hour) {
         time.hours += 1;
         time.minutes = 0;
@@ -200,65 +303,132 @@ ClockTime clock_time(double hours, double minutes) {
     return time;
 }
 
-// Each line is laid out where it stays, with no blank copy of it before.
-YearCells::YearCells(std::int32_t year) : excess_(0) {
+// A year that fits its field goes into each cell as one piece; the lines
+// of a wider one are laid out, each where it stays.
+YearCells::YearCells(std::int32_t year)
+    : excess_(0), year_{}, dates_(DATE_TEXTS[static_cast<std::size_t>(day_numbering(year))].data()) {
     const YearText text = year_text(year);
     excess_ = year_excess(text);
+    std::fill(year_.begin(), year_.end(), ' ');
+    copy_chars(text.padded.data() + (text.padded.size() - YEAR_WIDTH), YEAR_WIDTH, year_.data());
+    if (excess_ == 0) return;
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const auto kind = static_cast<EventKind>(k);
         lay_out_line(lines_[k], label_of(kind), !is_lunar(kind), text);
     }
 }
 
-std::size_t YearCells::put_lunar(char* out, EventKind kind, std::int32_t day,
-                                 std::int32_t month) const {
-    return put_dated_cell<LUNAR_CELL_WIDTH>(out, lines_[static_cast<std::size_t>(kind)], excess_,
-                                            day, month);
-}
-
-std::size_t YearCells::put_seasonal(char* out, EventKind kind, std::int32_t day,
-                                    std::int32_t month, double hours, double minutes) const {
-    const ClockTime shown = clock_time(hours, minutes);
-    const std::size_t length = put_dated_cell<SEASONAL_CELL_WIDTH>(
-        out, lines_[static_cast<std::size_t>(kind)], excess_, day, month);
-    char* const year_end = out + YEAR_END + excess_;
-    put_small(year_end + HOURS_END, shown_whole(shown.hours));
-    put_small(year_end + MINUTES_END, shown_whole(shown.minutes));
+template <std::size_t WIDTH>
+std::size_t YearCells::put_cell(char* out, EventKind kind, const DateText& date) const {
+    const auto k = static_cast<std::size_t>(kind);
+    const std::size_t length = WIDTH + excess_;
+    if (excess_ == 0) {
+        copy_chars(PLACED_LINES[k][0].text.data(), WIDTH, out);
+        copy_chars(year_.data(), year_.size(), out + YEAR_AT);
+    } else {
+        copy_cell<WIDTH>(out, lines_[k], length);
+    }
+    put_date<WIDTH>(out, date);
     return length;
 }
 
-void YearCells::write(Console& console, EventKind kind, std::int32_t day, std::int32_t month,
-                      const EventTime& time) const {
-    if (is_lunar(kind)) {
-        char* const out = console.plain_room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS);
-        console.commit_plain(put_lunar(out, kind, day, month));
-    } else {
-        char* const out = console.plain_room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
-        console.commit_plain(put_seasonal(out, kind, day, month, time.hours, time.minutes));
+std::size_t YearCells::put_lunar(char* out, EventKind kind, const DateText& date) const {
+    return put_cell<LUNAR_CELL_WIDTH>(out, kind, date);
+}
+
+std::size_t YearCells::put_seasonal(char* out, EventKind kind, const DateText& date,
+                                    double hours, double minutes) const {
+    const std::size_t length = put_cell<SEASONAL_CELL_WIDTH>(out, kind, date);
+    put_time(out + YEAR_END + excess_, hours, minutes);
+    return length;
+}
+
+void YearCells::write_lunar(PlainWriter& out, EventKind kind, const DateText& date) const {
+    out.commit(put_lunar(out.room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS), kind, date));
+}
+
+void YearCells::write_seasonal(PlainWriter& out, EventKind kind, const DateText& date,
+                               const EventTime& time) const {
+    out.commit(put_seasonal(out.room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS), kind, date,
+                            time.hours, time.minutes));
+}
+
+// Every cell of a year that fits its field, started in column 1 or 41,
+// starts in one of those two: each goes out as the console places it, its
+// line breaks in place, copied whole from its placed line.
+void YearCells::write(Console& console, const YearEvents& found) const {
+    PlainWriter out(console);
+    if (excess_ != 0 || (out.column() != 0 && out.column() != HALF_LINE)) {
+        found.in_calendar_order(
+            [&](EventKind kind, DayOfYear day) { write_lunar(out, kind, date_of(day)); },
+            [&](const SeasonalEvent& event) {
+                write_seasonal(out, event.kind, date_of(event.day), event.time);
+            });
+        return;
     }
+    // The placed lines by EventKind and column, as one row: a kind's two
+    // lines side by side. The moons' kinds alternate, and so do the columns
+    // they start in, a season keeping the column it starts in: so each
+    // moon's line is the one before it with both the kind and the column
+    // changed, whatever seasons come between.
+    const PlacedLine* const lines = PLACED_LINES[0].data();
+    constexpr auto line_index = [](EventKind kind, bool in_second_column) {
+        return 2 * static_cast<std::size_t>(kind) + static_cast<std::size_t>(in_second_column);
+    };
+    static_assert(line_index(EventKind::full_moon, false) == 0 &&
+                  line_index(EventKind::new_moon, true) == 3);
+    std::size_t next_moon = line_index(found.first_moon, out.column() != 0);
+    found.in_calendar_order(
+        [&]([[maybe_unused]] EventKind kind, DayOfYear day) {
+            assert(next_moon == line_index(kind, out.column() != 0));
+            char* const at = out.room(PLACED_COPY<LUNAR_CELL_WIDTH>);
+            const PlacedLine& line = lines[next_moon];
+            next_moon ^= line_index(EventKind::new_moon, true);
+            copy_chars(line.text.data(), PLACED_COPY<LUNAR_CELL_WIDTH>, at);
+            copy_chars(year_.data(), year_.size(), at + YEAR_AT);
+            put_date<LUNAR_CELL_WIDTH>(at, date_of(day));
+            out.commit_placed({out.length() + line.placed.length, line.placed.column});
+        },
+        [&](const SeasonalEvent& event) {
+            char* const at = out.room(PLACED_COPY<SEASONAL_CELL_WIDTH>);
+            const PlacedLine& line = lines[line_index(event.kind, (next_moon & 1) != 0)];
+            copy_chars(line.text.data(), PLACED_COPY<SEASONAL_CELL_WIDTH>, at);
+            copy_chars(year_.data(), year_.size(), at + YEAR_AT);
+            put_date<SEASONAL_CELL_WIDTH>(at, date_of(event.day));
+            put_time(at + YEAR_END, event.time.hours, event.time.minutes);
+            out.commit_placed({out.length() + line.placed.length, line.placed.column});
+        });
 }
 
 std::size_t put_lunar_cell(char* out, EventKind kind, const CalendarDate& date) {
-    return YearCells(date.year).put_lunar(out, kind, date.day, date.month);
+    return YearCells(date.year).put_lunar(out, kind, date_text_of(date.day, date.month));
 }
 
 std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& date, double hours,
                               double minutes) {
-    return YearCells(date.year).put_seasonal(out, kind, date.day, date.month, hours, minutes);
+    return YearCells(date.year).put_seasonal(out, kind, date_text_of(date.day, date.month), hours,
+                                             minutes);
 }
 
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    YearCells(date.year).write(console, kind, date.day, date.month, {});
+    PlainWriter out(console);
+    YearCells(date.year).write_lunar(out, kind, date_text_of(date.day, date.month));
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    YearCells(date.year).write(console, kind, date.day, date.month, {hours, minutes});
+    PlainWriter out(console);
+    YearCells(date.year).write_seasonal(out, kind, date_text_of(date.day, date.month),
+                                        {hours, minutes});
 }
 
 void write_event_cell(Console& console, EventKind kind, const CalendarDate& date,
                       const EventTime& time) {
-    YearCells(date.year).write(console, kind, date.day, date.month, time);
+    if (is_lunar(kind)) {
+        write_lunar_cell(console, kind, date);
+    } else {
+        write_seasonal_cell(console, kind, date, time.hours, time.minutes);
+    }
 }
 
 }  // namespace almanac

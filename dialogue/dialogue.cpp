@@ -61,16 +61,6 @@ constexpr bool is_plain(std::string_view text) {
 static_assert(is_plain(TITLE_TEXT) && is_plain(ERA_TEXT) && is_plain(DEVIATION_TEXT) &&
               is_plain(YEAR_PROMPT) && is_plain(REPEAT_QUESTION));
 
-// The ordinal from 1 January of the date that lies offset day numbers after
-// the year's first. Year 0 takes year 1's numbers, which give its 29 February
-// and 1 March both the number 59; no event of year 0 falls on that day, and
-// the dates after it stand one ordinal beyond their numbers.
-DayNumber ordinal_in_year(DayNumber offset, std::int32_t year) {
-    constexpr DayNumber shared_in_year_0 = 59;
-    assert(year != 0 || offset != shared_in_year_0);
-    return year == 0 && offset >= shared_in_year_0 ? offset + 1 : offset;
-}
-
 }  // namespace
 
 std::optional<std::int32_t> parse_year_entry(std::string_view entry) {
@@ -135,14 +125,10 @@ void report_year(Console& console, std::int32_t year) {
     write_year_cells(console, year, find_year_events(year));
 }
 
+// No event of year 0 falls on its day 59, which is both its 29 February
+// and its 1 March.
 void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
-    const YearDates dates_of(year);
-    const YearCells cells(year);
-    const DayNumber first = day_number({1, 1, year});
-    for (const FoundEvent& event : found.events()) {
-        const CalendarDate date = dates_of.date_at(ordinal_in_year(event.day - first, year));
-        cells.write(console, event.kind, date.day, date.month, event.time);
-    }
+    YearCells(year).write(console, found);
 }
 
 int run_dialogue(Console& console) {

@@ -803,36 +803,43 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
     break_and_check(run, "\x18", expected, PROMPT_REDRAWN);
 }
 
-// A stack too small for the walk: the program dies of the overflow, and the
-// handler, on a stack of its own, gives the terminal back first. The walk
-// goes deeper than the start-up, by a few hundred bytes in the dynamically
-// linked program. So that the overflow falls in the walk on every run, the
-// program's stack is placed without randomisation, and its room is set to
-// 64 bytes by the stack limit and the environment's length. Every room from
-// one page to five is tried in turn (each run the same on every run), until
-// one holds the start-up but not the walk.
+// A stack too small for the program once it has the terminal: it dies of
+// the overflow, and the handler, on a stack of its own, gives the terminal
+// back first. The walk goes no deeper than the start-up, but a signal
+// caught while the program waits for its entry puts its frame, a few
+// hundred bytes and more, on the program's own stack. So that the overflow
+// falls there on every run, the program's stack is placed without
+// randomisation, and its room is set to 64 bytes by the stack limit and the
+// environment's length. Every room from one page to four is tried in turn
+// (each run the same on every run), until one holds the start-up but not
+// the signal's frame.
 TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
-    bool died_in_the_walk = false;
-    for (unsigned long pages = 1; pages <= 4 && !died_in_the_walk; ++pages) {
-        for (std::size_t padding = 0; padding < 4096 && !died_in_the_walk; padding += 64) {
+    bool died_after_start_up = false;
+    for (unsigned long pages = 1; pages <= 4 && !died_after_start_up; ++pages) {
+        for (std::size_t padding = 0; padding < 4096 && !died_after_start_up; padding += 64) {
             SCOPED_TRACE(testing::Message() << pages << " pages, " << padding << " bytes of padding");
             TerminalRun run(false, {.stack_bytes = pages * 4096, .fixed_stack = true,
                                     .environment_padding = padding});
             if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
+            run.signal(SIGCONT);
             run.type("2000\rn");
             const int status = run.wait_exit();
             if (WIFSIGNALED(status)) {
                 EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-                died_in_the_walk = true;
+                died_after_start_up = true;
             } else {
+                // The continue may have the prompt's line written again
+                // before the entry; from the entry on, the year is listed.
                 EXPECT_EQ(exit_code(status), 0);
-                EXPECT_EQ(run.screen(), listed("2000", 2000));
+                const std::string from_the_entry =
+                    listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size());
+                EXPECT_TRUE(run.screen().ends_with(from_the_entry));
             }
-            EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT) + "2000\r\n"));
+            EXPECT_TRUE(run.screen().starts_with(on_terminal(STARTUP + PROMPT)));
             EXPECT_TRUE(same_settings(run.settings(), run.original()));
         }
     }
-    EXPECT_TRUE(died_in_the_walk);
+    EXPECT_TRUE(died_after_start_up);
 }
 
 // The terminal is not the program's controlling terminal (setsid): the

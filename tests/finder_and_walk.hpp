@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "calendar/calendar.hpp"
-#include "cycles/year_events.hpp"
+#include "found_events.hpp"
 #include "recurrence.hpp"
 #include "walk.hpp"
 
@@ -36,7 +35,7 @@ inline bool at_a_midnight(const FoundEvent& event) {
 // Returns whether every event that only one of the finder and the walk
 // lists for the year (at its day and time) lies at a midnight.
 inline bool differ_only_at_midnights(std::int32_t year) {
-    const YearEvents found = find_year_events(year);
+    const std::vector<FoundEvent> found = found_events(year);
     const std::vector<FoundEvent> walked = walked_events(year);
     const auto same = [](const FoundEvent& a, const FoundEvent& b) {
         return a.kind == b.kind && a.day == b.day && a.time.hours == b.time.hours &&
@@ -50,8 +49,7 @@ inline bool differ_only_at_midnights(std::int32_t year) {
             return listed_in(others, event) || at_a_midnight(event);
         });
     };
-    const std::span<const FoundEvent> found_events = found.events();
-    return only_at_midnights(found_events, walked) && only_at_midnights(walked, found_events);
+    return only_at_midnights(found, walked) && only_at_midnights(walked, found);
 }
 
 // The years around the year, without year 0 (it repeats year 1's day
@@ -70,8 +68,7 @@ inline bool finder_recurs_around(std::int32_t year) {
     Recurrence recurrence;
     bool regular = true;
     for (const std::int32_t y : years_around(year)) {
-        const YearEvents found = find_year_events(y);
-        for (const FoundEvent& event : found.events()) {
+        for (const FoundEvent& event : found_events(y)) {
             if (recurrence.irregular_gap(event.kind, event.day)) regular = false;
         }
     }

@@ -34,9 +34,12 @@ std::vector<std::int32_t> far_years() {
         years.push_back(INT32_MIN + i);
         years.push_back(INT32_MAX - i);
     }
+    // The engine's own numbers, the same with every standard library (a
+    // distribution's are not), taken as 32-bit patterns.
     std::mt19937 random(20261222);
-    std::uniform_int_distribution<std::int32_t> any_year(INT32_MIN, INT32_MAX);
-    for (int i = 0; i < 20000; ++i) years.push_back(any_year(random));
+    for (int i = 0; i < 100000; ++i) {
+        years.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(random())));
+    }
     return years;
 }
 
@@ -46,7 +49,7 @@ TEST(YearEvents, EqualTheWalkOnEveryYearFromMinus4000To6000) {
     }
 }
 
-// Far out, a year in a few thousand lists what a walk over its days does
+// Far out, about a year in ten thousand lists what a walk over its days does
 // not: a season the per-day test accepts on two days or on none, at a
 // midnight, which the finder places once by its rules, and its listing
 // holds together. Every other year lists what the walk lists, byte for byte.

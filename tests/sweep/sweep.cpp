@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "../found_events.hpp"
 #include "../recurrence.hpp"
 #include "calendar/calendar.hpp"
 #include "cycles/seasons.hpp"
@@ -31,6 +32,8 @@
 namespace almanac {
 namespace {
 
+using testing_support::FoundEvent;
+using testing_support::found_events;
 using testing_support::Recurrence;
 using testing_support::recurs_after;
 
@@ -99,7 +102,7 @@ std::string text(const Parts&... parts) {
 }
 
 void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
-    const YearEvents found = find_year_events(year);
+    const std::vector<FoundEvent> found = found_events(year);
     const DayNumber first = day_number({1, 1, year});
     const DayNumber last = day_number({31, 12, year});
     const SeasonalYear season = seasonal_year(year);
@@ -109,13 +112,13 @@ void check_year(std::int32_t year, ChunkResult& result, bool list_mends) {
         }
     };
     ++result.years;
-    result.events += static_cast<std::int64_t>(found.count);
+    result.events += static_cast<std::int64_t>(found.size());
     const auto at = [&](const FoundEvent& event) {
         return text("kind ", std::to_string(static_cast<int>(event.kind)), " on day ",
                     std::to_string(event.day - first));
     };
     const FoundEvent* before = nullptr;
-    for (const FoundEvent& event : found.events()) {
+    for (const FoundEvent& event : found) {
         if (event.day < first || event.day > last) broken(at(event) + " outside the year");
         if (before && !(before->day < event.day || (before->day == event.day && before->kind < event.kind))) {
             broken(at(event) + " out of calendar order or listed twice");
