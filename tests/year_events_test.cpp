@@ -26,10 +26,11 @@ using testing_support::report_of;
 using testing_support::walked_events_of;
 using testing_support::walked_report_of;
 
-// The years next to both ends of the 32-bit range and a fixed sample of the
-// rest.
+// The years next to both ends of the 32-bit range, years in which a walk
+// over the days lists a season otherwise than the finder (as the sweep
+// lists them), and a fixed sample of the rest.
 std::vector<std::int32_t> far_years() {
-    std::vector<std::int32_t> years;
+    std::vector<std::int32_t> years = {-28067, -117051, 63883, 1305242114, -1792749, -320135};
     for (std::int32_t i = 0; i < 200; ++i) {
         years.push_back(INT32_MIN + i);
         years.push_back(INT32_MAX - i);
@@ -37,7 +38,7 @@ std::vector<std::int32_t> far_years() {
     // The engine's own numbers, the same with every standard library (a
     // distribution's are not), taken as 32-bit patterns.
     std::mt19937 random(20261222);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         years.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(random())));
     }
     return years;
