@@ -30,6 +30,12 @@ case $mode in
         (cd "$scratch" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >/dev/null)
         deb=$(echo "$scratch"/out/almanac_*_*.deb)
         test -f "$deb"
+        # The same bytes, and the same mode, whatever the umask.
+        (cd "$scratch" && umask 077 &&
+            cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out-077" >/dev/null)
+        cmp "$deb" "$scratch/out-077/$(basename "$deb")"
+        [ "$(stat -c %a "$deb" "$scratch/out-077/$(basename "$deb")")" = "644
+644" ] || { echo "the package's mode follows the umask"; exit 1; }
         dpkg-deb -x "$deb" "$scratch/root"
         root=$scratch/root/usr
         # The version the project names, as its configure step recorded it.
