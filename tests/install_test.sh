@@ -30,13 +30,22 @@ case $mode in
         (cd "$scratch" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >/dev/null)
         deb=$(echo "$scratch"/out/almanac_*_*.deb)
         test -f "$deb"
+        # The same bytes, and the same mode, whatever the umask.
+        (cd "$scratch" && umask 077 &&
+            cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out-077" >/dev/null)
+        cmp "$deb" "$scratch/out-077/$(basename "$deb")"
+        [ "$(stat -c %a "$deb" "$scratch/out-077/$(basename "$deb")")" = "644
+644" ] || { echo "the package's mode follows the umask"; exit 1; }
         dpkg-deb -x "$deb" "$scratch/root"
         root=$scratch/root/usr
-        dpkg-deb -f "$deb" Package Version Section Description | grep '^Version: 1\.0\.0$' >/dev/null
+        # The version the project names, as its configure step recorded it.
+        version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+        [ -n "$version" ]
+        dpkg-deb -f "$deb" Package Version Section Description | grep -F -x "Version: $version" >/dev/null
         dpkg-deb -f "$deb" Description | sed -n 2p | grep '^ Asked for a year' >/dev/null
         grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
             "$root/share/doc/almanac/copyright"
-        zcat "$root/share/doc/almanac/changelog.gz" | sed -n 1p | grep '^almanac (1\.0\.0) ' >/dev/null
+        zcat "$root/share/doc/almanac/changelog.gz" | sed -n 1p | grep -F "almanac ($version) " >/dev/null
         if [ "$lint" = lint ]; then
             bash "$(dirname "$0")/hardening_test.sh" "$root/bin/almanac" "$build_dir/almanac"
         fi

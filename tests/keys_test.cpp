@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,43 @@ TEST(Keys, EachKeyTakesItsWholeSequence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.finished ? " finished" : " more may come"));
         EXPECT_EQ(decode(c.bytes, c.finished), c.keys);
+    }
+}
+
+// The scan codes are the PC keyboard's, which a program that reads an
+// extended key's second code compares with: each key as a terminal sends it,
+// in each of its forms, and the number it must give.
+TEST(Keys, ExtendedKeysGiveThePcScanCodes) {
+    struct Case {
+        std::string bytes;
+        int scan;
+    };
+    const Case cases[] = {
+        {"\x1bOP", 59}, {"\x1bOQ", 60}, {"\x1bOR", 61}, {"\x1bOS", 62},          // F1 to F4
+        {"\x1b[11~", 59}, {"\x1b[15~", 63}, {"\x1b[17~", 64}, {"\x1b[21~", 68},  // F1, F5, F6, F10
+        {"\x1b[23~", 133}, {"\x1b[24~", 134},                                 // F11, F12
+        {"\x1b[H", 71}, {"\x1bOH", 71}, {"\x1b[1~", 71}, {"\x1b[7~", 71},         // Home
+        {"\x1b[A", 72}, {"\x1bOA", 72},                                        // Up
+        {"\x1b[5~", 73},                                                        // Page Up
+        {"\x1b[D", 75}, {"\x1b[C", 77},                                        // Left, Right
+        {"\x1b[F", 79}, {"\x1bOF", 79}, {"\x1b[4~", 79}, {"\x1b[8~", 79},         // End
+        {"\x1b[B", 80},                                                         // Down
+        {"\x1b[6~", 81}, {"\x1b[2~", 82}, {"\x1b[3~", 83},                      // Page Down, Insert, Delete
+        {std::string("\0", 1), 3},                                              // Ctrl-2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        KeyDecoder decoder;
+        std::optional<Key> key;
+        for (const char byte : c.bytes) {
+            ASSERT_FALSE(key.has_value());
+            key = decoder.feed(static_cast<std::uint8_t>(byte)).key;
+        }
+        ASSERT_TRUE(key.has_value());
+        EXPECT_TRUE(key->extended);
+        EXPECT_EQ(key->code(), 0);
+        EXPECT_EQ(key->scan, c.scan);
+        EXPECT_FALSE(decoder.pending());
     }
 }
 
