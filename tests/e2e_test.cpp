@@ -812,8 +812,13 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
 // randomisation, and its room is set to 64 bytes by the stack limit and the
 // environment's length. Every room from one page to four is tried in turn
 // (each run the same on every run), until one holds the start-up but not
-// the signal's frame.
+// the signal's frame. A dynamically linked program's start-up (the loader's
+// relocations) goes deeper than any such frame, so no room can tell them
+// apart there: the test is for the statically linked program.
 TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
+#ifndef ALMANAC_LINKED_STATICALLY
+    GTEST_SKIP() << "a dynamically linked program's start-up goes deeper than a signal's frame";
+#endif
     bool died_after_start_up = false;
     for (unsigned long pages = 1; pages <= 4 && !died_after_start_up; ++pages) {
         for (std::size_t padding = 0; padding < 4096 && !died_after_start_up; padding += 64) {
