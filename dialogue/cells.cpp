@@ -378,6 +378,10 @@ void YearCells::write(Console& console, const YearEvents& found) const {
     static_assert(line_index(EventKind::full_moon, false) == 0 &&
                   line_index(EventKind::new_moon, true) == 3);
     std::size_t next_moon = line_index(found.first_moon, out.column() != 0);
+    // Locals, which the compiler keeps in registers: it must assume that
+    // the text stored into the output could change the members.
+    const YearColumns year = year_;
+    const DateText* const dates = dates_;
     found.in_calendar_order(
         [&]([[maybe_unused]] EventKind kind, DayOfYear day) {
             assert(next_moon == line_index(kind, out.column() != 0));
@@ -385,16 +389,16 @@ void YearCells::write(Console& console, const YearEvents& found) const {
             const PlacedLine& line = lines[next_moon];
             next_moon ^= line_index(EventKind::new_moon, true);
             copy_chars(line.text.data(), PLACED_COPY<LUNAR_CELL_WIDTH>, at);
-            copy_chars(year_.data(), year_.size(), at + YEAR_AT);
-            put_date<LUNAR_CELL_WIDTH>(at, date_of(day));
+            copy_chars(year.data(), year.size(), at + YEAR_AT);
+            put_date<LUNAR_CELL_WIDTH>(at, dates[day]);
             out.commit_placed({out.length() + line.placed.length, line.placed.column});
         },
         [&](const SeasonalEvent& event) {
             char* const at = out.room(PLACED_COPY<SEASONAL_CELL_WIDTH>);
             const PlacedLine& line = lines[line_index(event.kind, (next_moon & 1) != 0)];
             copy_chars(line.text.data(), PLACED_COPY<SEASONAL_CELL_WIDTH>, at);
-            copy_chars(year_.data(), year_.size(), at + YEAR_AT);
-            put_date<SEASONAL_CELL_WIDTH>(at, date_of(event.day));
+            copy_chars(year.data(), year.size(), at + YEAR_AT);
+            put_date<SEASONAL_CELL_WIDTH>(at, dates[event.day]);
             put_time(at + YEAR_END, event.time.hours, event.time.minutes);
             out.commit_placed({out.length() + line.placed.length, line.placed.column});
         });
