@@ -185,6 +185,19 @@ constexpr std::size_t PLACED_COPY = WIDTH + 8;
 static_assert(PLACED_COPY<LUNAR_CELL_WIDTH> % 16 == 0 && PLACED_COPY<SEASONAL_CELL_WIDTH> % 8 == 0);
 static_assert(PLACED_COPY<SEASONAL_CELL_WIDTH> <= std::tuple_size_v<decltype(PlacedLine::text)>);
 
+// The most that the write of one cell of WIDTH stores from the output's
+// end on: the whole pieces of a placed line's copy, which take in the
+// widest year's cell and its line breaks.
+template <std::size_t WIDTH>
+constexpr std::size_t CELL_ROOM = PLACED_COPY<WIDTH>;
+static_assert(CELL_ROOM<LUNAR_CELL_WIDTH> >= LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS + 2 &&
+              CELL_ROOM<SEASONAL_CELL_WIDTH> >= SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS + 2);
+// The same for a whole year's cells: each starts where the one before
+// ended, no further on than the room that one took.
+constexpr std::size_t YEAR_ROOM = MAX_MOONS_PER_YEAR * CELL_ROOM<LUNAR_CELL_WIDTH> +
+                                  MAX_SEASONS_PER_YEAR * CELL_ROOM<SEASONAL_CELL_WIDTH>;
+static_assert(YEAR_ROOM <= Console::MIN_OUTPUT, "every console's output takes a year's cells");
+
 constexpr PlacedLine placed_line(EventKind kind, int column) {
     const bool seasonal = !is_lunar(kind);
     const std::size_t width = seasonal ? SEASONAL_CELL_WIDTH : LUNAR_CELL_WIDTH;
@@ -344,12 +357,12 @@ std::size_t YearCells::put_seasonal(char* out, EventKind kind, const DateText& d
 }
 
 void YearCells::write_lunar(PlainWriter& out, EventKind kind, const DateText& date) const {
-    out.commit(put_lunar(out.room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS), kind, date));
+    out.commit(put_lunar(out.end(), kind, date));
 }
 
 void YearCells::write_seasonal(PlainWriter& out, EventKind kind, const DateText& date,
                                const EventTime& time) const {
-    out.commit(put_seasonal(out.room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS), kind, date,
+    out.commit(put_seasonal(out.end(), kind, date,
                             time.hours, time.minutes));
 }
 
@@ -357,7 +370,7 @@ void YearCells::write_seasonal(PlainWriter& out, EventKind kind, const DateText&
 // starts in one of those two: each goes out as the console places it, its
 // line breaks in place, copied whole from its placed line.
 void YearCells::write(Console& console, const YearEvents& found) const {
-    PlainWriter out(console);
+    PlainWriter out(console, YEAR_ROOM);
     if (excess_ != 0 || (out.column() != 0 && out.column() != HALF_LINE)) {
         found.in_calendar_order(
             [&](EventKind kind, DayOfYear day) { write_lunar(out, kind, date_of(day)); },
@@ -385,22 +398,22 @@ void YearCells::write(Console& console, const YearEvents& found) const {
     found.in_calendar_order(
         [&]([[maybe_unused]] EventKind kind, DayOfYear day) {
             assert(next_moon == line_index(kind, out.column() != 0));
-            char* const at = out.room(PLACED_COPY<LUNAR_CELL_WIDTH>);
+            char* const at = out.end();
             const PlacedLine& line = lines[next_moon];
             next_moon ^= line_index(EventKind::new_moon, true);
             copy_chars(line.text.data(), PLACED_COPY<LUNAR_CELL_WIDTH>, at);
             copy_chars(year.data(), year.size(), at + YEAR_AT);
             put_date<LUNAR_CELL_WIDTH>(at, dates[day]);
-            out.commit_placed({out.length() + line.placed.length, line.placed.column});
+            out.commit_placed(line.placed);
         },
         [&](const SeasonalEvent& event) {
-            char* const at = out.room(PLACED_COPY<SEASONAL_CELL_WIDTH>);
+            char* const at = out.end();
             const PlacedLine& line = lines[line_index(event.kind, (next_moon & 1) != 0)];
             copy_chars(line.text.data(), PLACED_COPY<SEASONAL_CELL_WIDTH>, at);
             copy_chars(year.data(), year.size(), at + YEAR_AT);
             put_date<SEASONAL_CELL_WIDTH>(at, dates[event.day]);
             put_time(at + YEAR_END, event.time.hours, event.time.minutes);
-            out.commit_placed({out.length() + line.placed.length, line.placed.column});
+            out.commit_placed(line.placed);
         });
 }
 
@@ -415,13 +428,13 @@ std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& dat
 }
 
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    PlainWriter out(console);
+    PlainWriter out(console, CELL_ROOM<SEASONAL_CELL_WIDTH>);
     YearCells(date.year).write_lunar(out, kind, date_text_of(date.day, date.month));
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    PlainWriter out(console);
+    PlainWriter out(console, CELL_ROOM<SEASONAL_CELL_WIDTH>);
     YearCells(date.year).write_seasonal(out, kind, date_text_of(date.day, date.month),
                                         {hours, minutes});
 }
