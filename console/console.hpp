@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <csignal>
 #include <cstddef>
@@ -258,6 +259,34 @@ public:
             console_.after_write();
             take_up();
         }
+    }
+    // The text before a blank tail that commit_blank_tailed moves.
+    static constexpr std::size_t MOVED_TEXT = 48;
+    // As commit, for a run of `count` characters, fewer than two lines',
+    // that is blank from text_end (at most MOVED_TEXT, and no more than
+    // the count) on, stored at end() with two more blanks behind it and
+    // room for MOVED_TEXT + 1 characters past text_end. The line break
+    // that falls within its text moves the text after it on by a fixed
+    // MOVED_TEXT characters; one that falls in the blank tail moves
+    // blanks onto blanks, so needs only its own store, as does a second.
+    void commit_blank_tailed(std::size_t count, std::size_t text_end) {
+        constexpr auto width = static_cast<std::size_t>(Console::SCREEN_WIDTH);
+        assert(text_end <= MOVED_TEXT && text_end <= count && count < 2 * width);
+        const std::size_t room = width - static_cast<std::size_t>(column_);
+        const std::size_t reach = static_cast<std::size_t>(column_) + count;
+        if (room < text_end) {
+            // Through a copy, which the compiler keeps in registers: a
+            // moving call would cost more than the move.
+            std::array<char, MOVED_TEXT> text;
+            std::memcpy(text.data(), end_ + room, MOVED_TEXT);
+            std::memcpy(end_ + room + 1, text.data(), MOVED_TEXT);
+        }
+        // Behind the run when it fits the line, as placed_run stores it.
+        end_[std::min(room, count)] = '\n';
+        const std::size_t breaks =
+            static_cast<std::size_t>(reach >= width) + static_cast<std::size_t>(reach >= 2 * width);
+        if (breaks == 2) end_[room + width + 1] = '\n';
+        commit_placed({count + breaks, static_cast<int>(reach - breaks * width)});
     }
     // The cursor column.
     int column() const { return column_; }

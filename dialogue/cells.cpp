@@ -185,13 +185,23 @@ constexpr std::size_t PLACED_COPY = WIDTH + 8;
 static_assert(PLACED_COPY<LUNAR_CELL_WIDTH> % 16 == 0 && PLACED_COPY<SEASONAL_CELL_WIDTH> % 8 == 0);
 static_assert(PLACED_COPY<SEASONAL_CELL_WIDTH> <= std::tuple_size_v<decltype(PlacedLine::text)>);
 
+// Where the text of a cell of WIDTH ends, its year excess columns wide
+// beyond its field: after the year, or a season's time. Blanks follow.
+template <std::size_t WIDTH>
+constexpr std::size_t text_end(std::size_t excess) {
+    return YEAR_END + excess + (WIDTH == LUNAR_CELL_WIDTH ? 0 : MINUTES_END);
+}
+
 // The most that the write of one cell of WIDTH stores from the output's
 // end on: the whole pieces of a placed line's copy, which take in the
-// widest year's cell and its line breaks.
+// widest year's cell and its line breaks, or the text moved on by a
+// break.
 template <std::size_t WIDTH>
-constexpr std::size_t CELL_ROOM = PLACED_COPY<WIDTH>;
+constexpr std::size_t CELL_ROOM = std::max(PLACED_COPY<WIDTH>, text_end<WIDTH>(MAX_YEAR_EXCESS) +
+                                                                   PlainWriter::MOVED_TEXT + 1);
 static_assert(CELL_ROOM<LUNAR_CELL_WIDTH> >= LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS + 2 &&
               CELL_ROOM<SEASONAL_CELL_WIDTH> >= SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS + 2);
+static_assert(text_end<SEASONAL_CELL_WIDTH>(MAX_YEAR_EXCESS) <= PlainWriter::MOVED_TEXT);
 // The same for a whole year's cells: each starts where the one before
 // ended, no further on than the room that one took.
 constexpr std::size_t YEAR_ROOM = MAX_MOONS_PER_YEAR * CELL_ROOM<LUNAR_CELL_WIDTH> +
@@ -356,6 +366,19 @@ std::size_t YearCells::put_seasonal(char* out, EventKind kind, const DateText& d
     return length;
 }
 
+template <std::size_t WIDTH>
+void YearCells::write_laid_out(PlainWriter& out, EventKind kind, const DateText& date,
+                               const EventTime* time) const {
+    static_assert(PLACED_COPY<WIDTH> <= std::tuple_size_v<Line>);
+    char* const at = out.end();
+    copy_chars(lines_[static_cast<std::size_t>(kind)].data(), PLACED_COPY<WIDTH>, at);
+    put_date<WIDTH>(at, date);
+    if constexpr (WIDTH == SEASONAL_CELL_WIDTH) {
+        put_time(at + YEAR_END + excess_, time->hours, time->minutes);
+    }
+    out.commit_blank_tailed(WIDTH + excess_, text_end<WIDTH>(excess_));
+}
+
 void YearCells::write_lunar(PlainWriter& out, EventKind kind, const DateText& date) const {
     out.commit(put_lunar(out.end(), kind, date));
 }
@@ -371,7 +394,18 @@ void YearCells::write_seasonal(PlainWriter& out, EventKind kind, const DateText&
 // line breaks in place, copied whole from its placed line.
 void YearCells::write(Console& console, const YearEvents& found) const {
     PlainWriter out(console, YEAR_ROOM);
-    if (excess_ != 0 || (out.column() != 0 && out.column() != HALF_LINE)) {
+    if (excess_ != 0) {
+        found.in_calendar_order(
+            [&](EventKind kind, DayOfYear day) {
+                write_laid_out<LUNAR_CELL_WIDTH>(out, kind, date_of(day), nullptr);
+            },
+            [&](const SeasonalEvent& event) {
+                write_laid_out<SEASONAL_CELL_WIDTH>(out, event.kind, date_of(event.day),
+                                                    &event.time);
+            });
+        return;
+    }
+    if (out.column() != 0 && out.column() != HALF_LINE) {
         found.in_calendar_order(
             [&](EventKind kind, DayOfYear day) { write_lunar(out, kind, date_of(day)); },
             [&](const SeasonalEvent& event) {
