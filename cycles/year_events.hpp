@@ -27,7 +27,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "calendar/calendar.hpp"
 #include "cycles/events.hpp"
@@ -81,16 +80,16 @@ struct YearEvents {
         // the moons' end lets every season through. Nothing is read again
         // from here in the loop: the callbacks write text through char
         // pointers, which for all the compiler knows could change it.
-        EventKind kind = first_moon;
-        EventKind other =
-            first_moon == EventKind::full_moon ? EventKind::new_moon : EventKind::full_moon;
+        static_assert(static_cast<int>(EventKind::full_moon) == 0 &&
+                      static_cast<int>(EventKind::new_moon) == 1);
+        auto kind = static_cast<std::uint8_t>(first_moon);
         const SeasonalEvent* season = seasons.data();
         for (const DayOfYear* moon = moon_days.data();; ++moon) {
             const DayOfYear day = *moon;
             while (season->day < day) on_season(*season++);
             if (day == AFTER_EVERY_YEAR) return;
-            on_moon(kind, day);
-            std::swap(kind, other);
+            on_moon(static_cast<EventKind>(kind), day);
+            kind ^= 1;  // the other moon
         }
     }
 };
