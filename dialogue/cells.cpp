@@ -108,23 +108,6 @@ static_assert(year_excess(year_text(INT32_MIN)) == MAX_YEAR_EXCESS);
 
 using Line = YearCells::Line;
 
-// Lays out the line every cell of the kind in the year starts from: the
-// label, the year ending at its field's end moved on by the excess, blanks
-// to the end of the widest cell and, for a season, the colon of the time.
-constexpr void lay_out_line(Line& line, std::string_view label, bool seasonal,
-                            const YearText& year) {
-    // The year is copied whole with its blanks, a fixed count: they reach
-    // back over the day and month, blanks here, and into the label, which
-    // comes after.
-    constexpr std::size_t padded_length = std::tuple_size_v<decltype(YearText::padded)>;
-    static_assert(padded_length <= YEAR_END);
-    std::fill(line.begin(), line.end(), ' ');
-    const std::size_t year_end = YEAR_END + year_excess(year);
-    copy_chars(year.padded.data(), padded_length, line.data() + (year_end - padded_length));
-    copy_chars(label.data(), LABEL_WIDTH, line.data());
-    if (seasonal) line[year_end + HOURS_END] = ':';
-}
-
 // Copies the first `length` characters of a line, a cell of WIDTH widened
 // by its year's excess, to out in two copies of fixed sizes: the width,
 // then the last TAIL characters, which take in any excess and otherwise
@@ -155,6 +138,42 @@ constexpr std::string_view label_of(EventKind kind) {
         case EventKind::winter_solstice: return "winter solstice  ";
     }
     return "";
+}
+
+// Each kind's line before a year goes in: its label, and blanks to the end.
+// Every label ends in a blank, which the blanks before a year may cover.
+constexpr auto LABELLED_LINES = [] {
+    std::array<Line, 6> lines{};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string_view label = label_of(static_cast<EventKind>(k));
+        std::fill(lines[k].begin(), lines[k].end(), ' ');
+        std::copy_n(label.begin(), LABEL_WIDTH, lines[k].begin());
+    }
+    return lines;
+}();
+static_assert([] {
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (label_of(static_cast<EventKind>(k)).size() != LABEL_WIDTH ||
+            label_of(static_cast<EventKind>(k)).back() != ' ') {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// Lays out the line every cell of the kind in the year starts from: the
+// label, the year ending at its field's end moved on by the excess, blanks
+// to the end of the widest cell and, for a season, the colon of the time.
+constexpr void lay_out_line(Line& line, EventKind kind, const YearText& year) {
+    // The year is copied whole with its blanks, a fixed count: they reach
+    // back over the day and month, blanks here, and up to the label's
+    // last blank.
+    constexpr std::size_t padded_length = std::tuple_size_v<decltype(YearText::padded)>;
+    static_assert(padded_length <= YEAR_END && YEAR_END - padded_length + 1 >= LABEL_WIDTH);
+    line = LABELLED_LINES[static_cast<std::size_t>(kind)];
+    const std::size_t year_end = YEAR_END + year_excess(year);
+    copy_chars(year.padded.data(), padded_length, line.data() + (year_end - padded_length));
+    if (!is_lunar(kind)) line[year_end + HOURS_END] = ':';
 }
 
 // The two columns a cell starts in while no year is wider than its field:
@@ -214,7 +233,7 @@ constexpr PlacedLine placed_line(EventKind kind, int column) {
     YearText blank_year{{}, 0};
     std::fill(blank_year.padded.begin(), blank_year.padded.end(), ' ');
     Line line{};
-    lay_out_line(line, label_of(kind), seasonal, blank_year);
+    lay_out_line(line, kind, blank_year);
     PlacedLine placed{};
     std::fill(placed.text.begin(), placed.text.end(), ' ');
     std::copy_n(line.begin(), width, placed.text.begin());
@@ -298,7 +317,7 @@ static_assert(std::string_view(DATE_TEXTS[2][277].data(), 8) == "   15 10");
 // The widest year's line, for a check in the build.
 static_assert([] {
     Line line{};
-    lay_out_line(line, label_of(EventKind::new_moon), false, year_text(INT32_MIN));
+    lay_out_line(line, EventKind::new_moon, year_text(INT32_MIN));
     return std::string_view(line.data(), LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS) ==
            "new moon at           -2147483648             ";
 }());
@@ -336,8 +355,7 @@ YearCells::YearCells(std::int32_t year)
     copy_chars(text.padded.data() + (text.padded.size() - YEAR_WIDTH), YEAR_WIDTH, year_.data());
     if (excess_ == 0) return;
     for (std::size_t k = 0; k < lines_.size(); ++k) {
-        const auto kind = static_cast<EventKind>(k);
-        lay_out_line(lines_[k], label_of(kind), !is_lunar(kind), text);
+        lay_out_line(lines_[k], static_cast<EventKind>(k), text);
     }
 }
 
