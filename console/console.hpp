@@ -262,18 +262,20 @@ public:
     }
     // The text before a blank tail that commit_blank_tailed moves.
     static constexpr std::size_t MOVED_TEXT = 48;
-    // As commit, for a run of `count` characters, fewer than two lines',
-    // that is blank from text_end (at most MOVED_TEXT, and no more than
-    // the count) on, stored at end() with two more blanks behind it and
-    // room for MOVED_TEXT + 1 characters past text_end. The line break
-    // that falls within its text moves the text after it on by a fixed
-    // MOVED_TEXT characters; one that falls in the blank tail moves
-    // blanks onto blanks, so needs only its own store, as does a second.
+    // As commit, for a run of `count` characters, at most MOST and fewer
+    // than two lines', that is blank from text_end (at most MOVED_TEXT,
+    // and no more than the count) on, stored at end() with two more blanks
+    // behind it and room for MOVED_TEXT + 1 characters past text_end. The
+    // line break that falls within its text moves the text after it on by
+    // a fixed MOVED_TEXT characters; one that falls in the blank tail
+    // moves blanks onto blanks, so needs only its own store, as does a
+    // second, which only a run of a line or more can reach.
+    template <std::size_t MOST>
     void commit_blank_tailed(std::size_t count, std::size_t text_end) {
         constexpr auto width = static_cast<std::size_t>(Console::SCREEN_WIDTH);
-        assert(text_end <= MOVED_TEXT && text_end <= count && count < 2 * width);
+        static_assert(MOST < 2 * width);
+        assert(text_end <= MOVED_TEXT && text_end <= count && count <= MOST);
         const std::size_t room = width - static_cast<std::size_t>(column_);
-        const std::size_t reach = static_cast<std::size_t>(column_) + count;
         if (room < text_end) {
             // Through a copy, which the compiler keeps in registers: a
             // moving call would cost more than the move.
@@ -283,10 +285,20 @@ public:
         }
         // Behind the run when it fits the line, as placed_run stores it.
         end_[std::min(room, count)] = '\n';
-        const std::size_t breaks =
-            static_cast<std::size_t>(reach >= width) + static_cast<std::size_t>(reach >= 2 * width);
-        if (breaks == 2) end_[room + width + 1] = '\n';
-        commit_placed({count + breaks, static_cast<int>(reach - breaks * width)});
+        std::size_t length = count;
+        std::size_t column = static_cast<std::size_t>(column_) + count;
+        if (column >= width) {
+            column -= width;
+            ++length;
+        }
+        if constexpr (MOST >= width) {
+            if (column >= width) {
+                column -= width;
+                ++length;
+                end_[room + width + 1] = '\n';
+            }
+        }
+        commit_placed({length, static_cast<int>(column)});
     }
     // The cursor column.
     int column() const { return column_; }

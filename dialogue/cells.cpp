@@ -394,7 +394,7 @@ void YearCells::write_laid_out(PlainWriter& out, EventKind kind, const DateText&
     if constexpr (WIDTH == SEASONAL_CELL_WIDTH) {
         put_time(at + YEAR_END + excess_, time->hours, time->minutes);
     }
-    out.commit_blank_tailed(WIDTH + excess_, text_end<WIDTH>(excess_));
+    out.commit_blank_tailed<WIDTH + MAX_YEAR_EXCESS>(WIDTH + excess_, text_end<WIDTH>(excess_));
 }
 
 void YearCells::write_lunar(PlainWriter& out, EventKind kind, const DateText& date) const {
