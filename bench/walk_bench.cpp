@@ -13,9 +13,9 @@
 
 namespace {
 
-// A screenful of output buffer, emptied whenever it is full, as the stream
-// console's is; it reads nothing.
-using MemoryScreen = almanac::testing_support::StandInConsole<std::size_t{80} * 25>;
+// The smallest output buffer a console may have, emptied whenever it is
+// full, as the stream console's is; it reads nothing.
+using MemoryScreen = almanac::testing_support::StandInConsole<almanac::Console::MIN_OUTPUT>;
 
 void events_of_year(benchmark::State& state) {
     const auto year = static_cast<std::int32_t>(state.range(0));

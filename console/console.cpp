@@ -9,7 +9,9 @@ namespace almanac {
 
 Console::Console(std::span<char> output, bool after_every_write,
                  const volatile std::sig_atomic_t& attention)
-    : output_(output), after_every_write_(after_every_write), attention_(attention) {}
+    : output_(output), after_every_write_(after_every_write), attention_(attention) {
+    assert(output.size() >= MIN_OUTPUT);
+}
 
 void Console::write(std::string_view text) {
     while (true) {
@@ -50,6 +52,12 @@ void Console::append(std::string_view text) {
         length_ += count;
         text.remove_prefix(count);
     }
+}
+
+char* Console::end_with_room(std::size_t room) {
+    assert(room <= MIN_OUTPUT);
+    if (output_.size() - length_ < room) make_room();
+    return output_.data() + length_;
 }
 
 void Console::drop_output(std::size_t count) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <csignal>
 #include <cstddef>
@@ -45,6 +46,9 @@ public:
     static constexpr int SCREEN_WIDTH = 80;
     // The longest run plain_room hands out.
     static constexpr std::size_t PLAIN_RUN_LIMIT = 128;
+    // The least output a console has: the room a PlainWriter takes, such
+    // as a year's cells, fits in it.
+    static constexpr std::size_t MIN_OUTPUT = 4096;
 
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -199,6 +203,11 @@ private:
         if (after_every_write_ || attention_ != 0) after_write();
     }
 
+    // For PlainWriter: makes the room when the output has less, and
+    // returns where the output ends. Out of line, so that the writer's
+    // runs hold none of what it needs.
+    char* end_with_room(std::size_t room);
+
     friend class PlainWriter;
 
     std::span<char> output_;
@@ -210,16 +219,22 @@ private:
 
 // Writes plain runs one after another straight into a console's output,
 // each as one write, as plain_room and commit_plain do: for many short
-// runs in a row, such as a year's report cells. The output's end and the
-// cursor column are held here between the runs, where the compiler keeps
-// them in registers (the text stored into the output could, for all it
-// knows, change the console's own), and are handed back to the console
-// whenever it runs after a write or makes room, and at the end.
+// runs in a row, such as a year's report cells. The room they take in all
+// is made once, when the writer takes up the output, and again only when
+// the console has run after a write. The output's end and the cursor
+// column are held here between the runs, where the compiler keeps them in
+// registers (the text stored into the output could, for all it knows,
+// change the console's own), and are handed back to the console whenever
+// it runs after a write, and at the end.
 class PlainWriter {
 public:
-    explicit PlainWriter(Console& console)
+    // `room`: what the runs take of the output in all, with their line
+    // breaks and whatever is stored past the end of each; at most
+    // Console::MIN_OUTPUT.
+    PlainWriter(Console& console, std::size_t room)
         : console_(console),
-          after_write_flag_(console.after_every_write_ ? &ALWAYS : &console.attention_) {
+          after_write_flag_(console.after_every_write_ ? &ALWAYS : &console.attention_),
+          room_(room) {
         take_up();
     }
     PlainWriter(const PlainWriter&) = delete;
@@ -228,26 +243,16 @@ public:
         if (held_) hand_back();
     }
 
-    // As Console::plain_room.
-    char* room(std::size_t size) {
-        assert(size <= Console::PLAIN_RUN_LIMIT && size + 2 <= size_);
-        // Compared as the end of the run against a bound that stays the same
-        // from one run to the next: one comparison.
-        if (length_ > size_ - (size + 2)) {
-            hand_back();
-            console_.make_room();
-            take_up();
-        }
-        return output_ + length_;
-    }
-    // As Console::commit_plain.
-    void commit(std::size_t count) {
-        commit_placed(Console::placed_run(output_, length_, column_, count));
-    }
-    // The same for a run put at the room with its line breaks in place, as
-    // Console::placed_run places it at the cursor's column.
+    // Where the next run goes: it has neither a line break nor a
+    // backspace, and is handed on with commit or commit_placed.
+    char* end() const { return end_; }
+    // As Console::commit_plain, for the run of `count` characters at end().
+    void commit(std::size_t count) { commit_placed(Console::placed_run(end_, 0, column_, count)); }
+    // The same for a run put at end() with its line breaks in place, as
+    // Console::placed_run places it at the cursor's column from the
+    // output's length 0.
     void commit_placed(const Console::Placed& placed) {
-        length_ = placed.length;
+        end_ += placed.length;
         column_ = placed.column;
         if (*after_write_flag_ != 0) {
             hand_back();
@@ -255,20 +260,57 @@ public:
             take_up();
         }
     }
-    // Where the output ends, and the cursor column.
-    std::size_t length() const { return length_; }
+    // The text before a blank tail that commit_blank_tailed moves.
+    static constexpr std::size_t MOVED_TEXT = 48;
+    // As commit, for a run of `count` characters, at most MOST and fewer
+    // than two lines', that is blank from text_end (at most MOVED_TEXT,
+    // and no more than the count) on, stored at end() with two more blanks
+    // behind it and room for MOVED_TEXT + 1 characters past text_end. The
+    // line break that falls within its text moves the text after it on by
+    // a fixed MOVED_TEXT characters; one that falls in the blank tail
+    // moves blanks onto blanks, so needs only its own store, as does a
+    // second, which only a run of a line or more can reach.
+    template <std::size_t MOST>
+    void commit_blank_tailed(std::size_t count, std::size_t text_end) {
+        constexpr auto width = static_cast<std::size_t>(Console::SCREEN_WIDTH);
+        static_assert(MOST < 2 * width);
+        assert(text_end <= MOVED_TEXT && text_end <= count && count <= MOST);
+        const std::size_t room = width - static_cast<std::size_t>(column_);
+        if (room < text_end) {
+            // Through a copy, which the compiler keeps in registers: a
+            // moving call would cost more than the move.
+            std::array<char, MOVED_TEXT> text;
+            std::memcpy(text.data(), end_ + room, MOVED_TEXT);
+            std::memcpy(end_ + room + 1, text.data(), MOVED_TEXT);
+        }
+        // Behind the run when it fits the line, as placed_run stores it.
+        end_[std::min(room, count)] = '\n';
+        std::size_t length = count;
+        std::size_t column = static_cast<std::size_t>(column_) + count;
+        if (column >= width) {
+            column -= width;
+            ++length;
+        }
+        if constexpr (MOST >= width) {
+            if (column >= width) {
+                column -= width;
+                ++length;
+                end_[room + width + 1] = '\n';
+            }
+        }
+        commit_placed({length, static_cast<int>(column)});
+    }
+    // The cursor column.
     int column() const { return column_; }
 
 private:
     void take_up() {
-        output_ = console_.output_.data();
-        size_ = console_.output_.size();
-        length_ = console_.length_;
+        end_ = console_.end_with_room(room_);
         column_ = console_.column_;
         held_ = true;
     }
     void hand_back() {
-        console_.length_ = length_;
+        console_.length_ = static_cast<std::size_t>(end_ - console_.output_.data());
         console_.column_ = column_;
         held_ = false;
     }
@@ -280,9 +322,8 @@ private:
     // The one flag that says whether the console runs after a write: the
     // attention flag, or ALWAYS.
     const volatile std::sig_atomic_t* after_write_flag_;
-    char* output_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t length_ = 0;
+    std::size_t room_;
+    char* end_ = nullptr;
     int column_ = 0;
     bool held_ = false;  // the console's end and column are the ones here, not its own
 };

@@ -10,16 +10,13 @@ bool StreamConsoleBase::read_more() {
     return !end_of_input_;
 }
 
-std::optional<char> StreamConsoleBase::read_entry_char() {
-    if (const auto byte = next_byte()) return static_cast<char>(*byte);
-    return std::nullopt;
-}
+std::optional<char> StreamConsoleBase::read_entry_char() { return next_byte<char>(); }
 
 void StreamConsoleBase::discard_entry_line() {
-    for (auto byte = next_byte(); byte && *byte != '\n'; byte = next_byte()) {
+    for (auto byte = next_byte<char>(); byte && *byte != '\n'; byte = next_byte<char>()) {
     }
 }
 
-std::optional<std::uint8_t> StreamConsoleBase::read_key() { return next_byte(); }
+std::optional<std::uint8_t> StreamConsoleBase::read_key() { return next_byte<std::uint8_t>(); }
 
 }  // namespace almanac

@@ -29,13 +29,24 @@ protected:
     void discard_input() { input_begin_ = input_end_ = 0; }
 
 private:
-    std::optional<std::uint8_t> next_byte() {
-        if (input_begin_ == input_end_ && !read_more()) return std::nullopt;
-        return input_[input_begin_++];
+    // The next byte as a Byte: while what was read lasts, a load and a
+    // store, with nothing saved on the way; the read of more goes out of
+    // line.
+    template <class Byte>
+    std::optional<Byte> next_byte() {
+        if (input_begin_ == input_end_) [[unlikely]] return next_byte_read<Byte>();
+        return take<Byte>();
     }
-    // Out of line: it runs a few times a run, and inlined into every byte's
-    // read it would have each read save and restore registers.
-    [[gnu::noinline]] bool read_more();
+    template <class Byte>
+    [[gnu::noinline]] std::optional<Byte> next_byte_read() {
+        if (!read_more()) return std::nullopt;
+        return take<Byte>();
+    }
+    template <class Byte>
+    Byte take() {
+        return static_cast<Byte>(input_[input_begin_++]);
+    }
+    bool read_more();
 
     // Left to the zero of static storage, where the console lives: no page
     // of it is touched before it is used.

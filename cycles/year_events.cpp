@@ -166,7 +166,7 @@ void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
     const auto add_through_last = [&](Lunation& lunation, DayNumber reference_day) {
         const DayNumber day = lunation_day(reference_day, lunation);
         if (day > last_day) return false;
-        assert(listed < out.moon_days.data() + out.moon_days.size());
+        assert(listed < out.moon_days.data() + MAX_MOONS_PER_YEAR);
         *listed++ = static_cast<DayOfYear>(day);
         lunation = next_lunation(lunation);
         return true;
@@ -174,6 +174,7 @@ void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
     while (add_through_last(earlier, earlier_reference) && add_through_last(later, later_reference)) {
     }
     out.moon_count = static_cast<std::uint8_t>(listed - out.moon_days.data());
+    *listed = AFTER_EVERY_YEAR;
 }
 
 // ---------------------------------------------------------------------------

@@ -46,7 +46,8 @@ inline constexpr std::size_t MAX_SEASONS_PER_YEAR =
 // A day of the year: the days after its 1 January by day number (year 0
 // has year 1's numbers, so its 29 February and 1 March are both 59).
 using DayOfYear = std::uint16_t;
-// Later than every day of every year: the seasons' list ends on it.
+// Later than every day of every year: the moons' and the seasons' lists
+// end on it.
 inline constexpr DayOfYear AFTER_EVERY_YEAR = 0xFFFF;
 
 struct SeasonalEvent {
@@ -59,7 +60,8 @@ struct SeasonalEvent {
 // the full and new moons, whose kinds alternate, and the seasons in
 // calendar order, each with its time.
 struct YearEvents {
-    std::array<DayOfYear, MAX_MOONS_PER_YEAR> moon_days;  // ascending; moon_count of them
+    // Ascending; moon_count of them, then one more on AFTER_EVERY_YEAR.
+    std::array<DayOfYear, MAX_MOONS_PER_YEAR + 1> moon_days;
     // Calendar order, and EventKind order within a day; one more on
     // AFTER_EVERY_YEAR ends them.
     std::array<SeasonalEvent, MAX_SEASONS_PER_YEAR + 1> seasons;
@@ -74,15 +76,21 @@ struct YearEvents {
     // season goes before a moon only on an earlier day.
     template <class OnMoon, class OnSeason>
     void in_calendar_order(OnMoon&& on_moon, OnSeason&& on_season) const {
-        const EventKind other_moon =
-            first_moon == EventKind::full_moon ? EventKind::new_moon : EventKind::full_moon;
+        // Both lists end on AFTER_EVERY_YEAR, so that one loop walks them:
+        // the moons' end lets every season through. Nothing is read again
+        // from here in the loop: the callbacks write text through char
+        // pointers, which for all the compiler knows could change it.
+        static_assert(static_cast<int>(EventKind::full_moon) == 0 &&
+                      static_cast<int>(EventKind::new_moon) == 1);
+        auto kind = static_cast<std::uint8_t>(first_moon);
         const SeasonalEvent* season = seasons.data();
-        for (std::size_t i = 0; i < moon_count; ++i) {
-            const DayOfYear day = moon_days[i];
+        for (const DayOfYear* moon = moon_days.data();; ++moon) {
+            const DayOfYear day = *moon;
             while (season->day < day) on_season(*season++);
-            on_moon(i % 2 == 0 ? first_moon : other_moon, day);
+            if (day == AFTER_EVERY_YEAR) return;
+            on_moon(static_cast<EventKind>(kind), day);
+            kind ^= 1;  // the other moon
         }
-        while (season->day != AFTER_EVERY_YEAR) on_season(*season++);
     }
 };
 

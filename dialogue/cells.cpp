@@ -108,23 +108,6 @@ static_assert(year_excess(year_text(INT32_MIN)) == MAX_YEAR_EXCESS);
 
 using Line = YearCells::Line;
 
-// Lays out the line every cell of the kind in the year starts from: the
-// label, the year ending at its field's end moved on by the excess, blanks
-// to the end of the widest cell and, for a season, the colon of the time.
-constexpr void lay_out_line(Line& line, std::string_view label, bool seasonal,
-                            const YearText& year) {
-    // The year is copied whole with its blanks, a fixed count: they reach
-    // back over the day and month, blanks here, and into the label, which
-    // comes after.
-    constexpr std::size_t padded_length = std::tuple_size_v<decltype(YearText::padded)>;
-    static_assert(padded_length <= YEAR_END);
-    std::fill(line.begin(), line.end(), ' ');
-    const std::size_t year_end = YEAR_END + year_excess(year);
-    copy_chars(year.padded.data(), padded_length, line.data() + (year_end - padded_length));
-    copy_chars(label.data(), LABEL_WIDTH, line.data());
-    if (seasonal) line[year_end + HOURS_END] = ':';
-}
-
 // Copies the first `length` characters of a line, a cell of WIDTH widened
 // by its year's excess, to out in two copies of fixed sizes: the width,
 // then the last TAIL characters, which take in any excess and otherwise
@@ -157,6 +140,42 @@ constexpr std::string_view label_of(EventKind kind) {
     return "";
 }
 
+// Each kind's line before a year goes in: its label, and blanks to the end.
+// Every label ends in a blank, which the blanks before a year may cover.
+constexpr auto LABELLED_LINES = [] {
+    std::array<Line, 6> lines{};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string_view label = label_of(static_cast<EventKind>(k));
+        std::fill(lines[k].begin(), lines[k].end(), ' ');
+        std::copy_n(label.begin(), LABEL_WIDTH, lines[k].begin());
+    }
+    return lines;
+}();
+static_assert([] {
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (label_of(static_cast<EventKind>(k)).size() != LABEL_WIDTH ||
+            label_of(static_cast<EventKind>(k)).back() != ' ') {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// Lays out the line every cell of the kind in the year starts from: the
+// label, the year ending at its field's end moved on by the excess, blanks
+// to the end of the widest cell and, for a season, the colon of the time.
+constexpr void lay_out_line(Line& line, EventKind kind, const YearText& year) {
+    // The year is copied whole with its blanks, a fixed count: they reach
+    // back over the day and month, blanks here, and up to the label's
+    // last blank.
+    constexpr std::size_t padded_length = std::tuple_size_v<decltype(YearText::padded)>;
+    static_assert(padded_length <= YEAR_END && YEAR_END - padded_length + 1 >= LABEL_WIDTH);
+    line = LABELLED_LINES[static_cast<std::size_t>(kind)];
+    const std::size_t year_end = YEAR_END + year_excess(year);
+    copy_chars(year.padded.data(), padded_length, line.data() + (year_end - padded_length));
+    if (!is_lunar(kind)) line[year_end + HOURS_END] = ':';
+}
+
 // The two columns a cell starts in while no year is wider than its field:
 // the first, and the one after a lunar cell.
 constexpr int HALF_LINE = Console::SCREEN_WIDTH - static_cast<int>(LUNAR_CELL_WIDTH);
@@ -185,13 +204,36 @@ constexpr std::size_t PLACED_COPY = WIDTH + 8;
 static_assert(PLACED_COPY<LUNAR_CELL_WIDTH> % 16 == 0 && PLACED_COPY<SEASONAL_CELL_WIDTH> % 8 == 0);
 static_assert(PLACED_COPY<SEASONAL_CELL_WIDTH> <= std::tuple_size_v<decltype(PlacedLine::text)>);
 
+// Where the text of a cell of WIDTH ends, its year excess columns wide
+// beyond its field: after the year, or a season's time. Blanks follow.
+template <std::size_t WIDTH>
+constexpr std::size_t text_end(std::size_t excess) {
+    return YEAR_END + excess + (WIDTH == LUNAR_CELL_WIDTH ? 0 : MINUTES_END);
+}
+
+// The most that the write of one cell of WIDTH stores from the output's
+// end on: the whole pieces of a placed line's copy, which take in the
+// widest year's cell and its line breaks, or the text moved on by a
+// break.
+template <std::size_t WIDTH>
+constexpr std::size_t CELL_ROOM = std::max(PLACED_COPY<WIDTH>, text_end<WIDTH>(MAX_YEAR_EXCESS) +
+                                                                   PlainWriter::MOVED_TEXT + 1);
+static_assert(CELL_ROOM<LUNAR_CELL_WIDTH> >= LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS + 2 &&
+              CELL_ROOM<SEASONAL_CELL_WIDTH> >= SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS + 2);
+static_assert(text_end<SEASONAL_CELL_WIDTH>(MAX_YEAR_EXCESS) <= PlainWriter::MOVED_TEXT);
+// The same for a whole year's cells: each starts where the one before
+// ended, no further on than the room that one took.
+constexpr std::size_t YEAR_ROOM = MAX_MOONS_PER_YEAR * CELL_ROOM<LUNAR_CELL_WIDTH> +
+                                  MAX_SEASONS_PER_YEAR * CELL_ROOM<SEASONAL_CELL_WIDTH>;
+static_assert(YEAR_ROOM <= Console::MIN_OUTPUT, "every console's output takes a year's cells");
+
 constexpr PlacedLine placed_line(EventKind kind, int column) {
     const bool seasonal = !is_lunar(kind);
     const std::size_t width = seasonal ? SEASONAL_CELL_WIDTH : LUNAR_CELL_WIDTH;
     YearText blank_year{{}, 0};
     std::fill(blank_year.padded.begin(), blank_year.padded.end(), ' ');
     Line line{};
-    lay_out_line(line, label_of(kind), seasonal, blank_year);
+    lay_out_line(line, kind, blank_year);
     PlacedLine placed{};
     std::fill(placed.text.begin(), placed.text.end(), ' ');
     std::copy_n(line.begin(), width, placed.text.begin());
@@ -275,7 +317,7 @@ static_assert(std::string_view(DATE_TEXTS[2][277].data(), 8) == "   15 10");
 // The widest year's line, for a check in the build.
 static_assert([] {
     Line line{};
-    lay_out_line(line, label_of(EventKind::new_moon), false, year_text(INT32_MIN));
+    lay_out_line(line, EventKind::new_moon, year_text(INT32_MIN));
     return std::string_view(line.data(), LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS) ==
            "new moon at           -2147483648             ";
 }());
@@ -313,8 +355,7 @@ YearCells::YearCells(std::int32_t year)
     copy_chars(text.padded.data() + (text.padded.size() - YEAR_WIDTH), YEAR_WIDTH, year_.data());
     if (excess_ == 0) return;
     for (std::size_t k = 0; k < lines_.size(); ++k) {
-        const auto kind = static_cast<EventKind>(k);
-        lay_out_line(lines_[k], label_of(kind), !is_lunar(kind), text);
+        lay_out_line(lines_[k], static_cast<EventKind>(k), text);
     }
 }
 
@@ -343,13 +384,26 @@ std::size_t YearCells::put_seasonal(char* out, EventKind kind, const DateText& d
     return length;
 }
 
+template <std::size_t WIDTH>
+void YearCells::write_laid_out(PlainWriter& out, EventKind kind, const DateText& date,
+                               const EventTime* time) const {
+    static_assert(PLACED_COPY<WIDTH> <= std::tuple_size_v<Line>);
+    char* const at = out.end();
+    copy_chars(lines_[static_cast<std::size_t>(kind)].data(), PLACED_COPY<WIDTH>, at);
+    put_date<WIDTH>(at, date);
+    if constexpr (WIDTH == SEASONAL_CELL_WIDTH) {
+        put_time(at + YEAR_END + excess_, time->hours, time->minutes);
+    }
+    out.commit_blank_tailed<WIDTH + MAX_YEAR_EXCESS>(WIDTH + excess_, text_end<WIDTH>(excess_));
+}
+
 void YearCells::write_lunar(PlainWriter& out, EventKind kind, const DateText& date) const {
-    out.commit(put_lunar(out.room(LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS), kind, date));
+    out.commit(put_lunar(out.end(), kind, date));
 }
 
 void YearCells::write_seasonal(PlainWriter& out, EventKind kind, const DateText& date,
                                const EventTime& time) const {
-    out.commit(put_seasonal(out.room(SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS), kind, date,
+    out.commit(put_seasonal(out.end(), kind, date,
                             time.hours, time.minutes));
 }
 
@@ -357,8 +411,19 @@ void YearCells::write_seasonal(PlainWriter& out, EventKind kind, const DateText&
 // starts in one of those two: each goes out as the console places it, its
 // line breaks in place, copied whole from its placed line.
 void YearCells::write(Console& console, const YearEvents& found) const {
-    PlainWriter out(console);
-    if (excess_ != 0 || (out.column() != 0 && out.column() != HALF_LINE)) {
+    PlainWriter out(console, YEAR_ROOM);
+    if (excess_ != 0) {
+        found.in_calendar_order(
+            [&](EventKind kind, DayOfYear day) {
+                write_laid_out<LUNAR_CELL_WIDTH>(out, kind, date_of(day), nullptr);
+            },
+            [&](const SeasonalEvent& event) {
+                write_laid_out<SEASONAL_CELL_WIDTH>(out, event.kind, date_of(event.day),
+                                                    &event.time);
+            });
+        return;
+    }
+    if (out.column() != 0 && out.column() != HALF_LINE) {
         found.in_calendar_order(
             [&](EventKind kind, DayOfYear day) { write_lunar(out, kind, date_of(day)); },
             [&](const SeasonalEvent& event) {
@@ -378,25 +443,29 @@ void YearCells::write(Console& console, const YearEvents& found) const {
     static_assert(line_index(EventKind::full_moon, false) == 0 &&
                   line_index(EventKind::new_moon, true) == 3);
     std::size_t next_moon = line_index(found.first_moon, out.column() != 0);
+    // Locals, which the compiler keeps in registers: it must assume that
+    // the text stored into the output could change the members.
+    const YearColumns year = year_;
+    const DateText* const dates = dates_;
     found.in_calendar_order(
         [&]([[maybe_unused]] EventKind kind, DayOfYear day) {
             assert(next_moon == line_index(kind, out.column() != 0));
-            char* const at = out.room(PLACED_COPY<LUNAR_CELL_WIDTH>);
+            char* const at = out.end();
             const PlacedLine& line = lines[next_moon];
             next_moon ^= line_index(EventKind::new_moon, true);
             copy_chars(line.text.data(), PLACED_COPY<LUNAR_CELL_WIDTH>, at);
-            copy_chars(year_.data(), year_.size(), at + YEAR_AT);
-            put_date<LUNAR_CELL_WIDTH>(at, date_of(day));
-            out.commit_placed({out.length() + line.placed.length, line.placed.column});
+            copy_chars(year.data(), year.size(), at + YEAR_AT);
+            put_date<LUNAR_CELL_WIDTH>(at, dates[day]);
+            out.commit_placed(line.placed);
         },
         [&](const SeasonalEvent& event) {
-            char* const at = out.room(PLACED_COPY<SEASONAL_CELL_WIDTH>);
+            char* const at = out.end();
             const PlacedLine& line = lines[line_index(event.kind, (next_moon & 1) != 0)];
             copy_chars(line.text.data(), PLACED_COPY<SEASONAL_CELL_WIDTH>, at);
-            copy_chars(year_.data(), year_.size(), at + YEAR_AT);
-            put_date<SEASONAL_CELL_WIDTH>(at, date_of(event.day));
+            copy_chars(year.data(), year.size(), at + YEAR_AT);
+            put_date<SEASONAL_CELL_WIDTH>(at, dates[event.day]);
             put_time(at + YEAR_END, event.time.hours, event.time.minutes);
-            out.commit_placed({out.length() + line.placed.length, line.placed.column});
+            out.commit_placed(line.placed);
         });
 }
 
@@ -411,13 +480,13 @@ std::size_t put_seasonal_cell(char* out, EventKind kind, const CalendarDate& dat
 }
 
 void write_lunar_cell(Console& console, EventKind kind, const CalendarDate& date) {
-    PlainWriter out(console);
+    PlainWriter out(console, CELL_ROOM<SEASONAL_CELL_WIDTH>);
     YearCells(date.year).write_lunar(out, kind, date_text_of(date.day, date.month));
 }
 
 void write_seasonal_cell(Console& console, EventKind kind, const CalendarDate& date,
                          double hours, double minutes) {
-    PlainWriter out(console);
+    PlainWriter out(console, CELL_ROOM<SEASONAL_CELL_WIDTH>);
     YearCells(date.year).write_seasonal(out, kind, date_text_of(date.day, date.month),
                                         {hours, minutes});
 }

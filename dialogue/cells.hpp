@@ -77,11 +77,17 @@ public:
     // day, in EventKind order, each as one write.
     void write(Console& console, const YearEvents& found) const;
 
-    using Line = std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS>;
+    // With blanks past the widest cell, for copies in whole pieces.
+    using Line = std::array<char, SEASONAL_CELL_WIDTH + 16>;
 
 private:
     template <std::size_t WIDTH>
     std::size_t put_cell(char* out, EventKind kind, const DateText& date) const;
+    // Writes the cell of a year wider than its field: a copy of its
+    // laid-out line, placed with its blank tail.
+    template <std::size_t WIDTH>
+    void write_laid_out(PlainWriter& out, EventKind kind, const DateText& date,
+                        const EventTime* time) const;
 
     std::array<Line, 6> lines_;    // by EventKind, laid out for a year wider than its field
     std::size_t excess_;           // columns by which the year is wider than its field

@@ -67,12 +67,12 @@ TEST(PlainRuns, WrapOnTheFakeConsole) {
     }
 }
 
-// The fake console's buffer is small: runs keep landing where the room is
-// made for them, the line breaks they need included.
+// Runs through more than the fake console's buffer holds keep landing
+// where the room is made for them, the line breaks they need included.
 TEST(PlainRuns, ManyRunsThroughASmallBuffer) {
     testing_support::FakeConsole console;
     std::string expected;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 60; ++i) {
         char* const room = console.plain_room(86);
         std::memcpy(room, A.data(), 86);
         console.commit_plain(86);

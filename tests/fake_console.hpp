@@ -4,8 +4,8 @@
 //
 // Its screen is kept or only counted. Kept, for the tests: each write goes
 // to `screen` as it ends and is counted in `writes`, and the output buffer
-// is small, so that long writes make room in it on the way, as the real
-// consoles' do at their ends. Counted, for the benchmark: as in the stream
+// is the smallest a console may have, so that long writes make room in it
+// on the way, as the real consoles' do at their ends. Counted, for the benchmark: as in the stream
 // console, nothing runs after a write, and the output buffer is emptied only
 // when full; written() says how many bytes went out either way.
 #pragma once
@@ -80,7 +80,7 @@ private:
     std::size_t taken_ = 0;
 };
 
-// The tests' console: its screen kept, in a buffer of 256 bytes.
-using FakeConsole = StandInConsole<256>;
+// The tests' console: its screen kept, in the smallest buffer.
+using FakeConsole = StandInConsole<Console::MIN_OUTPUT>;
 
 }  // namespace almanac::testing_support
