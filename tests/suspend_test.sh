@@ -20,13 +20,18 @@ trap 'tmux -L "$server" kill-server 2>/dev/null || true
       [ ! -s "$work/pids" ] || xargs kill -KILL < "$work/pids" 2>/dev/null || true
       rm -rf "$work"' EXIT
 
+# The deadline only bounds a failure: on a loaded machine a shell, tmux or
+# the program may take seconds to answer, and a count of polls would
+# stretch with each poll's own time.
 wait_until() {  # wait_until DESCRIPTION COMMAND...
     local what=$1
     shift
-    for _ in $(seq 100); do
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         if "$@"; then return 0; fi
         sleep 0.1
     done
+    if "$@"; then return 0; fi
     echo "timed out waiting for $what"
     tmux -L "$server" capture-pane -p -t "$main"
     exit 1
