@@ -37,6 +37,14 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
     exit 1
 }
 pane_shows() { tmux -L "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
+last_line_is() {  # the pane's last line that is not empty
+    [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
+}
+# pane_is TEXT: the pane shows that and nothing else, as after a clear that
+# has run (until then the last screen's lines, a prompt among them, stay).
+pane_is() { [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d')" = "$1" ]; }
+# runs COMMAND: the pane's foreground process is that command (an exec done).
+runs() { [ "$(tmux -L "$server" display-message -p -t "$main" '#{pane_current_command}')" = "$1" ]; }
 # state_is PID LETTERS: the process's state is one of them (T stopped, S asleep).
 state_is() { grep -q "^State:[[:space:]]*[$2]" "/proc/$1/status" 2>/dev/null; }
 keys() { tmux -L "$server" send-keys -t "$main" "$@"; }
@@ -59,7 +67,7 @@ wait_until "the shell" pane_shows "ready>"
 keys "stty -g > $work/before; $program; stty -g > $work/stopped" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "19"
-wait_until "the echo" pane_shows "19"
+wait_until "the echo" last_line_is "19"
 keys C-z
 wait_until "the stop" test -s "$work/stopped"
 cmp "$work/before" "$work/stopped" || { echo "terminal not restored on Ctrl-Z"; exit 1; }
@@ -73,15 +81,13 @@ wait_until "the question" pane_shows "Do you want to enter another year (Y/N)?"
 keys "n"
 after_run entry_resumed
 ended_with 0 entry_resumed
-last_line_is() {  # the pane's last line that is not empty
-    [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
-}
 
 # Ctrl-Z at the repeat question, then fg: the question is shown again and a
 # key still answers it.
 # (The program runs alone on its command line: dash goes on with the rest
 # of a list when a job stops.)
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "2000" Enter
@@ -97,6 +103,7 @@ ended_with 0 question_resumed
 # stty while the program is stopped (dash's fg leaves the terminal alone):
 # the change holds on resuming and after the end.
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "19"
@@ -114,6 +121,7 @@ keys "stty intr ^C" Enter
 # the entry is edited with it from then on. (A character that no path and
 # no command line here holds: the shell's own line takes it as erase too.)
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys C-z
@@ -131,6 +139,7 @@ keys "stty erase ^?" Enter
 # Settings set while the program is stopped that look like the console's
 # own mode: they are the user's, and are given back so at the end.
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys C-z
@@ -148,6 +157,7 @@ keys "stty icanon echo iexten" Enter
 # terminal in the program's mode for: fg shows the prompt and the entry
 # again all the same.
 keys "clear; echo \$\$ > $work/shell" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "19"
@@ -168,16 +178,14 @@ ended_with 0 stopped_unseen
 
 # ----- bash, whose fg gives a job back the mode it stopped in
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
-keys "clear" Enter
-wait_until "bash" last_line_is "ready>"
+wait_until "bash" runs bash
 pane_count() { { tmux -L "$server" capture-pane -p -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
-keys "stty -g > $work/before" Enter
 
 # Started in the background: nothing shown until fg, then the title once.
 # (set -b: bash reports a job's stop when it happens, not at its next
 # prompt, so that the rows below wait for it.)
-keys "clear; set -b" Enter
-wait_until "a clear pane" last_line_is "ready>"
+keys "stty -g > $work/before; set -b; clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program &" Enter
 wait_until "the stop by the terminal" pane_shows "Stopped"
 pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
@@ -202,7 +210,7 @@ killed_once_stopped() {  # killed_once_stopped FILE
     ended_with 1 "$1"
 }
 keys "clear" Enter
-wait_until "a clear pane" last_line_is "ready>"
+wait_until "a clear pane" pane_is "ready>"
 keys "$program &" Enter
 killed_once_stopped killed
 keys "clear; $program" Enter
@@ -210,13 +218,13 @@ wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, e
 keys C-z
 wait_until "the stop" pane_shows "Stopped"
 keys "clear" Enter
-wait_until "a clear pane" last_line_is "ready>"
+wait_until "a clear pane" pane_is "ready>"
 keys "bg" Enter
 killed_once_stopped killed_after_bg
 # Started with SIGTTOU blocked in the mask it inherits: the terminal stops
 # it all the same, and it uses no CPU.
 keys "clear" Enter
-wait_until "a clear pane" last_line_is "ready>"
+wait_until "a clear pane" pane_is "ready>"
 keys "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTTOU)); exec @ARGV' $program &" Enter
 killed_once_stopped killed_with_sigttou_blocked
 keys "set +b" Enter
@@ -443,11 +451,11 @@ grep -qx "status 129" "$work/fg_hup" || { echo "not ended by SIGHUP at the hangu
 # once it has the terminal, not mksh's own line-editing mode of before.
 if command -v mksh > /dev/null; then
     keys "exec env -u ENV mksh -i" Enter
-    keys "PS1='ready> '; clear" Enter
-    wait_until "mksh" last_line_is "ready>"
-    keys "stty -g > $work/before" Enter
+    wait_until "mksh" runs mksh
+    keys "PS1='ready> '; stty -g > $work/before; clear" Enter
+    wait_until "mksh's prompt" pane_is "ready>"
     keys "$program &" Enter
-    wait_until "the job's number" pane_shows "[1]"
+    stopped_by_terminal
     keys "fg" Enter
     wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
     keys "2000" Enter
