@@ -198,13 +198,27 @@ keys "n"
 after_run bg_start
 ended_with 0 bg_start
 
+# stopped_by_terminal: the shell's job is stopped (by the terminal, after bg).
+stopped_by_terminal() {
+    rm -f "$work/pid"
+    keys "jobs -p > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
+    wait_until "the job's process" test -s "$work/pid"
+    wait_until "the stop by the terminal" state_is "$(cat "$work/pid")" T
+}
+
 # kill %1 ends a background job, stopped by the terminal, once the shell
 # has seen it stop: one started so, one sent there by Ctrl-Z and bg.
-# (kill -0 then fails: the process is gone.)
+# (kill -0 then fails: the process is gone.) Bash may take the end of a
+# job it has just continued only when another child of its ends: a
+# command run after the end has it reported.
+ended() { ! grep -q "^State:[[:space:]]*[^Z]" "/proc/$1/status" 2>/dev/null; }
 killed_once_stopped() {  # killed_once_stopped FILE
     wait_until "the stop by the terminal" pane_shows "Stopped"
+    stopped_by_terminal
     keys "kill %1" Enter
-    wait_until "the end by the signal" pane_shows "Terminated"
+    wait_until "the end by the signal" ended "$(cat "$work/pid")"
+    keys "env true" Enter
+    wait_until "the end reported" pane_shows "Terminated"
     keys "kill -0 \$! 2>/dev/null" Enter
     after_run "$1"
     ended_with 1 "$1"
@@ -228,14 +242,6 @@ wait_until "a clear pane" pane_is "ready>"
 keys "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTTOU)); exec @ARGV' $program &" Enter
 killed_once_stopped killed_with_sigttou_blocked
 keys "set +b" Enter
-
-# stopped_by_terminal: the shell's job is stopped (by the terminal, after bg).
-stopped_by_terminal() {
-    rm -f "$work/pid"
-    keys "jobs -p > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
-    wait_until "the job's process" test -s "$work/pid"
-    wait_until "the stop by the terminal" state_is "$(cat "$work/pid")" T
-}
 
 # Ctrl-Z, bg and fg at the entry: the prompt and the digits shown again
 # once, and the year is the one typed.
