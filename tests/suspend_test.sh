@@ -292,14 +292,20 @@ rows_after_last() {  # rows_after_last PATTERN: the three rows below the last ro
     tmux -L "$server" capture-pane -p -S - -t "$main" |
         awk -v p="$1" 'index($0, p) == 1 { n = NR } { row[NR] = $0 } END { print row[n + 1]; print row[n + 2]; print row[n + 3] }'
 }
-tmux -L "$server" resize-window -t "$main" -x 107
+# resize_to COLUMNS: the pane's terminal has that width (tmux may set it later).
+columns_are() { [ "$(stty -F "$tty" size)" = "30 $1" ]; }
+resize_to() {
+    tmux -L "$server" resize-window -t "$main" -x "$1"
+    wait_until "the width $1" columns_are "$1"
+}
+resize_to 107
 keys "clear; $program" Enter
 wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
 keys C-z
 wait_until "the stop" pane_shows "Stopped"
 keys "fg" Enter
 wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
-tmux -L "$server" resize-window -t "$main" -x 48
+resize_to 48
 keys "23884" Enter
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
 [ "$(rows_after_last "Enter year" | sed -n 1,2p)" = "$(printf '23884\n')" ] &&
@@ -308,7 +314,7 @@ wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?
 keys "n"
 after_run reflowed
 ended_with 0 reflowed
-tmux -L "$server" resize-window -t "$main" -x 80
+resize_to 80
 
 # Enter on the empty entry, Ctrl-Z, and a screen cleared before fg: the
 # prompt is written again, from what the dialogue waits under, not from
