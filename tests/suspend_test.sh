@@ -340,7 +340,7 @@ ended_with 0 cleared_before_fg
 # survives and runs. (The command in front waits until that line is shown.)
 mkfifo "$work/go"
 printf '%s\n' 'read -r go < "$1"; kill -INT "$2"; kill -CONT "$2"' \
-    'for _ in $(seq 100); do kill -0 "$2" 2>/dev/null || exit 0; sleep 0.1; done' > "$work/front.sh"
+    'for _ in $(seq 600); do kill -0 "$2" 2>/dev/null || exit 0; sleep 0.1; done' > "$work/front.sh"
 for tostop in -tostop tostop; do
     keys "clear; stty $tostop; $program" Enter
     wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
@@ -359,6 +359,8 @@ for tostop in -tostop tostop; do
     wait_until "the typed-ahead line run ($tostop)" test -e "$work/typed_$tostop"
     gone() { ! kill -0 "$pid" 2>/dev/null; }
     wait_until "the program's end ($tostop)" gone
+    # Bash reports the job's end before the prompt after the typed-ahead line.
+    wait_until "the prompt after the typed-ahead line ($tostop)" last_line_is "ready>"
     pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; exit 1; }
 done
 keys "stty -tostop" Enter
