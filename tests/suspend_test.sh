@@ -400,9 +400,12 @@ for row in "${cases[@]}"; do
     in_window "bg" Enter
     in_window "jobs -p > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
     wait_until "the job's process ($row)" test -s "$work/pid"
-    pid=$(cat "$work/pid")
     shell_pid=$(cat "$work/shell")
+    # (zsh's jobs -p writes the job's line, not its number alone.)
+    pid=$(ps -o pid=,comm= --ppid "$shell_pid" | awk '$2 == "almanac" { print $1 }')
+    [ -n "$pid" ] || { echo "no program under the shell ($row)"; exit 1; }
     echo "$pid" >> "$work/pids"
+    wait_until "the stop by the terminal ($row)" state_is "$pid" T
     in_window "jobs -l" Enter
     wait_until "the job stopped again by the terminal ($row)" window_shows_stop " \\(tty output\\)"
     shell_gone() { ! kill -0 "$shell_pid" 2>/dev/null; }
@@ -413,14 +416,10 @@ for row in "${cases[@]}"; do
     esac
     if [ "$ending" != close ]; then
         # The warning about stopped jobs, then exit once more.
-        for _ in $(seq 50); do
-            shell_gone && break
-            if tmux -L "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE 'stopped|suspended'; then
-                in_window "exit" Enter 2>/dev/null || true
-                break
-            fi
-            sleep 0.1
-        done
+        warned() { tmux -L "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE '(stopped|suspended) jobs'; }
+        gone_or_warned() { shell_gone || warned; }
+        wait_until "the shell's end or its warning ($row)" gone_or_warned
+        shell_gone || in_window "exit" Enter 2>/dev/null || true
     fi
     wait_until "the shell's end ($row)" shell_gone
     gone() { ! kill -0 "$pid" 2>/dev/null; }
