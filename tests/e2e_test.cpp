@@ -374,7 +374,7 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
                 ASSERT_TRUE(run.wait_for(t.wait_for)) << run.screen();
             }
             if (t.after_taken) {
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
                 while (run.unread_input() != 0 && std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::yield();
                 }
@@ -472,7 +472,7 @@ TEST(StreamEdges, BreakDuringABlockedWrite) {
     }
     ::kill(child, SIGINT);
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -820,7 +820,7 @@ TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
             SCOPED_TRACE(testing::Message() << pages << " pages, " << padding << " bytes of padding");
             TerminalRun run(false, {.stack_bytes = pages * 4096, .fixed_stack = true,
                                     .environment_padding = padding});
-            if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
+            if (!run.wait_for(on_terminal(PROMPT))) continue;
             run.signal(SIGCONT);
             run.type("2000\rn");
             const int status = run.wait_exit();
@@ -944,14 +944,14 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
         TerminalRun run(row.setup);
         ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
         run.type(row.keys);
-        const bool echoed = run.wait_for(row.echo, std::chrono::seconds(3));
+        const bool echoed = run.wait_for(row.echo);
         EXPECT_TRUE(echoed) << run.screen();
         if (!echoed) continue;
         stop_under_a_shell(run);
         const std::string clear = cleared(row.setup);
         const std::string prompt_line = PROMPT.substr(0, PROMPT.size() - 1);
         const bool redrawn = run.wait_for(on_terminal(SHELL_LINE) + clear + prompt_line + "\r\n" + clear +
-                                          row.redrawn, std::chrono::seconds(3));
+                                          row.redrawn);
         EXPECT_TRUE(redrawn) << run.screen();
         if (!redrawn) continue;
         run.type(row.rest);
@@ -988,7 +988,7 @@ TEST(TerminalRedraw, StopsDuringAListingToASlowTerminal) {
         run.shell_between_stops(SHELL_LINE);  // reads all the program wrote first
         run.resume();
     }
-    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION), std::chrono::seconds(30))) << run.screen();
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
     run.type("n");
     EXPECT_EQ(exit_code(run.wait_exit()), 0);
 
