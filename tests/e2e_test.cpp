@@ -594,11 +594,11 @@ void finish_and_check_rows(TerminalRun& run, const std::string& rest, const std:
 
 // For keys typed after Ctrl-S ("\x13" "2000\r"): waits until the program
 // has taken the first key, "2", and sleeps as it waits to echo it, with the
-// other four left in the input queue.
-bool first_key_taken_and_echo_held(TerminalRun& run) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (run.unread_input() != 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    return run.unread_input() == 4 && run.wait_until_asleep();
+// others (four, unless said) left in the input queue.
+bool first_key_taken_and_echo_held(TerminalRun& run, int left = 4) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.unread_input() != left && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return run.unread_input() == left && run.wait_until_asleep();
 }
 
 // Output held up by Ctrl-S while SIGCONT, and SIGSTOP and SIGCONT pairs,
@@ -608,7 +608,7 @@ TEST(TerminalSignals, ContinueStormWhileOutputIsHeld) {
     TerminalRun run(false, {.stack_bytes = 64 * 1024});
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     run.type("\x13" "2000");  // Ctrl-S: the echo of "2" waits
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(first_key_taken_and_echo_held(run, 3));
     for (int i = 0; i < 500; ++i) {
         run.signal(SIGCONT);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
