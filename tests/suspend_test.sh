@@ -211,7 +211,7 @@ stopped_by_terminal() {
 # (kill -0 then fails: the process is gone.) Bash may take the end of a
 # job it has just continued only when another child of its ends: a
 # command run after the end has it reported.
-ended() { ! grep -q "^State:[[:space:]]*[^Z]" "/proc/$1/status" 2>/dev/null; }
+ended() { [ ! -e "/proc/$1" ] || state_is "$1" Z; }
 killed_once_stopped() {  # killed_once_stopped FILE
     wait_until "the stop by the terminal" pane_shows "Stopped"
     stopped_by_terminal
