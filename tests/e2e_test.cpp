@@ -633,9 +633,12 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
          }},
         {"Ctrl-Z twice without job control",  // an orphaned process group
          [](TerminalRun& run) {
+             // Each taken, and the program waiting again, before the next.
              for (int i = 0; i < 2; ++i) {
+                 ASSERT_TRUE(run.wait_until_asleep());
+                 const long sleeps = run.sleeps();
                  run.type("\x1a");
-                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                 ASSERT_TRUE(run.wait_until_asleep_again(sleeps));
              }
          }},
     };
@@ -646,7 +649,7 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
         run.type("19");
         ASSERT_TRUE(run.wait_for("19"));
         row.disturb(run);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(run.wait_until_asleep());  // the last signal taken
         finish_and_check_rows(run, "99", listed("1999", 1999));
     }
 }

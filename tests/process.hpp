@@ -110,6 +110,12 @@ public:
     // Waits until the program sleeps (a write the terminal takes no more of);
     // false if that does not happen in time.
     bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // How many times the program has gone to sleep so far, and a wait until
+    // it has woken since it had that many and sleeps again (a signal taken,
+    // with nothing else to wake it).
+    long sleeps() const;
+    bool wait_until_asleep_again(long sleeps_before,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Closes the terminal's other end, as a terminal window that closes.
     void hang_up();
     // Gives the terminal a new width, as a terminal window that is resized
