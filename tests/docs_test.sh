@@ -65,21 +65,27 @@ matches() {
 session() {
     local year
     year=$(sed -n '/^Enter year/{n;p;q}' "$1")
+    # Once the program has ended, the pane's title is set: tmux has then
+    # shown all that the program wrote, which comes before it.
     tmux -L "$server" new-session -d -s docs -x 80 -y 50 \
-        "cd $work/run && PATH=$work/bin:\$PATH almanac; echo \$? > $work/status; sleep 60"
-    wait_for() {
-        for _ in $(seq 100); do
-            tmux -L "$server" capture-pane -p -t docs | grep -F -- "$1" >/dev/null && return 0
+        "cd $work/run && PATH=$work/bin:\$PATH almanac; echo \$? > $work/status; printf '\\033]2;ended\\033\\\\'; sleep 60"
+    # until DESCRIPTION COMMAND...: waits for the command to succeed; the
+    # deadline only bounds a failure on a loaded machine.
+    until_true() {
+        local what=$1 deadline=$((SECONDS + 60))
+        shift
+        until "$@"; do
+            [ "$SECONDS" -lt "$deadline" ] || { echo "timed out waiting for $what"; return 1; }
             sleep 0.1
         done
-        echo "timed out waiting for \"$1\""
-        return 1
     }
-    wait_for "Enter year"
+    shows() { tmux -L "$server" capture-pane -p -t docs | grep -F -- "$1" >/dev/null; }
+    ended() { [ "$(tmux -L "$server" display-message -p -t docs '#{pane_title}')" = ended ]; }
+    until_true "\"Enter year\"" shows "Enter year"
     tmux -L "$server" send-keys -t docs "$year" Enter
-    wait_for "Do you want to enter another year"
+    until_true "the repeat question" shows "Do you want to enter another year"
     tmux -L "$server" send-keys -t docs n
-    for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+    until_true "the end" ended
     tmux -L "$server" capture-pane -p -t docs | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$2"
     tmux -L "$server" kill-server
 }

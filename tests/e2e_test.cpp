@@ -374,7 +374,7 @@ TEST(TerminalEdges, KeysAreTakenWhole) {
                 ASSERT_TRUE(run.wait_for(t.wait_for)) << run.screen();
             }
             if (t.after_taken) {
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
                 while (run.unread_input() != 0 && std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::yield();
                 }
@@ -472,7 +472,7 @@ TEST(StreamEdges, BreakDuringABlockedWrite) {
     }
     ::kill(child, SIGINT);
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -594,11 +594,11 @@ void finish_and_check_rows(TerminalRun& run, const std::string& rest, const std:
 
 // For keys typed after Ctrl-S ("\x13" "2000\r"): waits until the program
 // has taken the first key, "2", and sleeps as it waits to echo it, with the
-// other four left in the input queue.
-bool first_key_taken_and_echo_held(TerminalRun& run) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (run.unread_input() != 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    return run.unread_input() == 4 && run.wait_until_asleep();
+// others (four, unless said) left in the input queue.
+bool first_key_taken_and_echo_held(TerminalRun& run, int left = 4) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.unread_input() != left && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return run.unread_input() == left && run.wait_until_asleep();
 }
 
 // Output held up by Ctrl-S while SIGCONT, and SIGSTOP and SIGCONT pairs,
@@ -608,7 +608,7 @@ TEST(TerminalSignals, ContinueStormWhileOutputIsHeld) {
     TerminalRun run(false, {.stack_bytes = 64 * 1024});
     ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
     run.type("\x13" "2000");  // Ctrl-S: the echo of "2" waits
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(first_key_taken_and_echo_held(run, 3));
     for (int i = 0; i < 500; ++i) {
         run.signal(SIGCONT);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -633,9 +633,12 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
          }},
         {"Ctrl-Z twice without job control",  // an orphaned process group
          [](TerminalRun& run) {
+             // Each taken, and the program waiting again, before the next.
              for (int i = 0; i < 2; ++i) {
+                 ASSERT_TRUE(run.wait_until_asleep());
+                 const long sleeps = run.sleeps();
                  run.type("\x1a");
-                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                 ASSERT_TRUE(run.wait_until_asleep_again(sleeps));
              }
          }},
     };
@@ -646,7 +649,7 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
         run.type("19");
         ASSERT_TRUE(run.wait_for("19"));
         row.disturb(run);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(run.wait_until_asleep());  // the last signal taken
         finish_and_check_rows(run, "99", listed("1999", 1999));
     }
 }
@@ -825,7 +828,7 @@ TEST(TerminalSignals, StackOverflowRestoresTheTerminal) {
             SCOPED_TRACE(testing::Message() << pages << " pages, " << padding << " bytes of padding");
             TerminalRun run(false, {.stack_bytes = pages * 4096, .fixed_stack = true,
                                     .environment_padding = padding});
-            if (!run.wait_for(on_terminal(PROMPT), std::chrono::seconds(2))) continue;
+            if (!run.wait_for(on_terminal(PROMPT))) continue;
             run.signal(SIGCONT);
             run.type("2000\rn");
             const int status = run.wait_exit();
@@ -949,14 +952,14 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
         TerminalRun run(row.setup);
         ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
         run.type(row.keys);
-        const bool echoed = run.wait_for(row.echo, std::chrono::seconds(3));
+        const bool echoed = run.wait_for(row.echo);
         EXPECT_TRUE(echoed) << run.screen();
         if (!echoed) continue;
         stop_under_a_shell(run);
         const std::string clear = cleared(row.setup);
         const std::string prompt_line = PROMPT.substr(0, PROMPT.size() - 1);
         const bool redrawn = run.wait_for(on_terminal(SHELL_LINE) + clear + prompt_line + "\r\n" + clear +
-                                          row.redrawn, std::chrono::seconds(3));
+                                          row.redrawn);
         EXPECT_TRUE(redrawn) << run.screen();
         if (!redrawn) continue;
         run.type(row.rest);
@@ -993,7 +996,7 @@ TEST(TerminalRedraw, StopsDuringAListingToASlowTerminal) {
         run.shell_between_stops(SHELL_LINE);  // reads all the program wrote first
         run.resume();
     }
-    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION), std::chrono::seconds(30))) << run.screen();
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
     run.type("n");
     EXPECT_EQ(exit_code(run.wait_exit()), 0);
 

@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -305,6 +308,26 @@ bool TerminalRun::wait_until_asleep(std::chrono::milliseconds limit) {
         ::sched_yield();
     }
     return false;
+}
+
+// The voluntary_ctxt_switches line of /proc/PID/status; -1 once the
+// program has gone.
+long TerminalRun::sleeps() const {
+    std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+bool TerminalRun::wait_until_asleep_again(long sleeps_before, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (sleeps() <= sleeps_before) {
+        if (sleeps() < 0 || std::chrono::steady_clock::now() >= deadline) return false;
+        ::sched_yield();
+    }
+    return wait_until_asleep(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero())));
 }
 
 void TerminalRun::hang_up() {

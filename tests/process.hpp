@@ -91,10 +91,11 @@ public:
 
     void type(const std::string& keys);
     // Reads what the program writes until the screen so far ends with text;
-    // false if that does not happen in time.
-    bool wait_for(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // false if that does not happen in time. The limits only bound a
+    // failure: on a machine with every core busy a step may take seconds.
+    bool wait_for(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Waits for the program to end; returns its waitpid status.
-    int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(60));
     void signal(int signal_number) const;
     // SIGSTOP, and SIGCONT once the program has stopped; returns once it
     // runs again.
@@ -108,7 +109,13 @@ public:
     void shell_between_stops(const std::string& line);
     // Waits until the program sleeps (a write the terminal takes no more of);
     // false if that does not happen in time.
-    bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool wait_until_asleep(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // How many times the program has gone to sleep so far, and a wait until
+    // it has woken since it had that many and sleeps again (a signal taken,
+    // with nothing else to wake it).
+    long sleeps() const;
+    bool wait_until_asleep_again(long sleeps_before,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Closes the terminal's other end, as a terminal window that closes.
     void hang_up();
     // Gives the terminal a new width, as a terminal window that is resized

@@ -20,18 +20,31 @@ trap 'tmux -L "$server" kill-server 2>/dev/null || true
       [ ! -s "$work/pids" ] || xargs kill -KILL < "$work/pids" 2>/dev/null || true
       rm -rf "$work"' EXIT
 
+# The deadline only bounds a failure: on a loaded machine a shell, tmux or
+# the program may take seconds to answer, and a count of polls would
+# stretch with each poll's own time.
 wait_until() {  # wait_until DESCRIPTION COMMAND...
     local what=$1
     shift
-    for _ in $(seq 100); do
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         if "$@"; then return 0; fi
         sleep 0.1
     done
+    if "$@"; then return 0; fi
     echo "timed out waiting for $what"
     tmux -L "$server" capture-pane -p -t "$main"
     exit 1
 }
 pane_shows() { tmux -L "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
+last_line_is() {  # the pane's last line that is not empty
+    [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
+}
+# pane_is TEXT: the pane shows that and nothing else, as after a clear that
+# has run (until then the last screen's lines, a prompt among them, stay).
+pane_is() { [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d')" = "$1" ]; }
+# runs COMMAND: the pane's foreground process is that command (an exec done).
+runs() { [ "$(tmux -L "$server" display-message -p -t "$main" '#{pane_current_command}')" = "$1" ]; }
 # state_is PID LETTERS: the process's state is one of them (T stopped, S asleep).
 state_is() { grep -q "^State:[[:space:]]*[$2]" "/proc/$1/status" 2>/dev/null; }
 keys() { tmux -L "$server" send-keys -t "$main" "$@"; }
@@ -54,7 +67,7 @@ wait_until "the shell" pane_shows "ready>"
 keys "stty -g > $work/before; $program; stty -g > $work/stopped" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "19"
-wait_until "the echo" pane_shows "19"
+wait_until "the echo" last_line_is "19"
 keys C-z
 wait_until "the stop" test -s "$work/stopped"
 cmp "$work/before" "$work/stopped" || { echo "terminal not restored on Ctrl-Z"; exit 1; }
@@ -68,15 +81,13 @@ wait_until "the question" pane_shows "Do you want to enter another year (Y/N)?"
 keys "n"
 after_run entry_resumed
 ended_with 0 entry_resumed
-last_line_is() {  # the pane's last line that is not empty
-    [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
-}
 
 # Ctrl-Z at the repeat question, then fg: the question is shown again and a
 # key still answers it.
 # (The program runs alone on its command line: dash goes on with the rest
 # of a list when a job stops.)
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "2000" Enter
@@ -92,6 +103,7 @@ ended_with 0 question_resumed
 # stty while the program is stopped (dash's fg leaves the terminal alone):
 # the change holds on resuming and after the end.
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "19"
@@ -109,6 +121,7 @@ keys "stty intr ^C" Enter
 # the entry is edited with it from then on. (A character that no path and
 # no command line here holds: the shell's own line takes it as erase too.)
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys C-z
@@ -126,6 +139,7 @@ keys "stty erase ^?" Enter
 # Settings set while the program is stopped that look like the console's
 # own mode: they are the user's, and are given back so at the end.
 keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys C-z
@@ -143,6 +157,7 @@ keys "stty icanon echo iexten" Enter
 # terminal in the program's mode for: fg shows the prompt and the entry
 # again all the same.
 keys "clear; echo \$\$ > $work/shell" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
 wait_until "the prompt" pane_shows "Enter year"
 keys "19"
@@ -163,16 +178,14 @@ ended_with 0 stopped_unseen
 
 # ----- bash, whose fg gives a job back the mode it stopped in
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
-keys "clear" Enter
-wait_until "bash" last_line_is "ready>"
+wait_until "bash" runs bash
 pane_count() { { tmux -L "$server" capture-pane -p -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
-keys "stty -g > $work/before" Enter
 
 # Started in the background: nothing shown until fg, then the title once.
 # (set -b: bash reports a job's stop when it happens, not at its next
 # prompt, so that the rows below wait for it.)
-keys "clear; set -b" Enter
-wait_until "a clear pane" last_line_is "ready>"
+keys "stty -g > $work/before; set -b; clear" Enter
+wait_until "a clear pane" pane_is "ready>"
 keys "$program &" Enter
 wait_until "the stop by the terminal" pane_shows "Stopped"
 pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
@@ -185,37 +198,6 @@ keys "n"
 after_run bg_start
 ended_with 0 bg_start
 
-# kill %1 ends a background job, stopped by the terminal, once the shell
-# has seen it stop: one started so, one sent there by Ctrl-Z and bg.
-# (kill -0 then fails: the process is gone.)
-killed_once_stopped() {  # killed_once_stopped FILE
-    wait_until "the stop by the terminal" pane_shows "Stopped"
-    keys "kill %1" Enter
-    wait_until "the end by the signal" pane_shows "Terminated"
-    keys "kill -0 \$! 2>/dev/null" Enter
-    after_run "$1"
-    ended_with 1 "$1"
-}
-keys "clear" Enter
-wait_until "a clear pane" last_line_is "ready>"
-keys "$program &" Enter
-killed_once_stopped killed
-keys "clear; $program" Enter
-wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
-keys C-z
-wait_until "the stop" pane_shows "Stopped"
-keys "clear" Enter
-wait_until "a clear pane" last_line_is "ready>"
-keys "bg" Enter
-killed_once_stopped killed_after_bg
-# Started with SIGTTOU blocked in the mask it inherits: the terminal stops
-# it all the same, and it uses no CPU.
-keys "clear" Enter
-wait_until "a clear pane" last_line_is "ready>"
-keys "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTTOU)); exec @ARGV' $program &" Enter
-killed_once_stopped killed_with_sigttou_blocked
-keys "set +b" Enter
-
 # stopped_by_terminal: the shell's job is stopped (by the terminal, after bg).
 stopped_by_terminal() {
     rm -f "$work/pid"
@@ -223,6 +205,43 @@ stopped_by_terminal() {
     wait_until "the job's process" test -s "$work/pid"
     wait_until "the stop by the terminal" state_is "$(cat "$work/pid")" T
 }
+
+# kill %1 ends a background job, stopped by the terminal, once the shell
+# has seen it stop: one started so, one sent there by Ctrl-Z and bg.
+# (kill -0 then fails: the process is gone.) Bash may take the end of a
+# job it has just continued only when another child of its ends: a
+# command run after the end has it reported.
+ended() { [ ! -e "/proc/$1" ] || state_is "$1" Z; }
+killed_once_stopped() {  # killed_once_stopped FILE
+    wait_until "the stop by the terminal" pane_shows "Stopped"
+    stopped_by_terminal
+    keys "kill %1" Enter
+    wait_until "the end by the signal" ended "$(cat "$work/pid")"
+    keys "env true" Enter
+    wait_until "the end reported" pane_shows "Terminated"
+    keys "kill -0 \$! 2>/dev/null" Enter
+    after_run "$1"
+    ended_with 1 "$1"
+}
+keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
+keys "$program &" Enter
+killed_once_stopped killed
+keys "clear; $program" Enter
+wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
+keys C-z
+wait_until "the stop" pane_shows "Stopped"
+keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
+keys "bg" Enter
+killed_once_stopped killed_after_bg
+# Started with SIGTTOU blocked in the mask it inherits: the terminal stops
+# it all the same, and it uses no CPU.
+keys "clear" Enter
+wait_until "a clear pane" pane_is "ready>"
+keys "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTTOU)); exec @ARGV' $program &" Enter
+killed_once_stopped killed_with_sigttou_blocked
+keys "set +b" Enter
 
 # Ctrl-Z, bg and fg at the entry: the prompt and the digits shown again
 # once, and the year is the one typed.
@@ -273,14 +292,20 @@ rows_after_last() {  # rows_after_last PATTERN: the three rows below the last ro
     tmux -L "$server" capture-pane -p -S - -t "$main" |
         awk -v p="$1" 'index($0, p) == 1 { n = NR } { row[NR] = $0 } END { print row[n + 1]; print row[n + 2]; print row[n + 3] }'
 }
-tmux -L "$server" resize-window -t "$main" -x 107
+# resize_to COLUMNS: the pane's terminal has that width (tmux may set it later).
+columns_are() { [ "$(stty -F "$tty" size)" = "30 $1" ]; }
+resize_to() {
+    tmux -L "$server" resize-window -t "$main" -x "$1"
+    wait_until "the width $1" columns_are "$1"
+}
+resize_to 107
 keys "clear; $program" Enter
 wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
 keys C-z
 wait_until "the stop" pane_shows "Stopped"
 keys "fg" Enter
 wait_until "the prompt shown again" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
-tmux -L "$server" resize-window -t "$main" -x 48
+resize_to 48
 keys "23884" Enter
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
 [ "$(rows_after_last "Enter year" | sed -n 1,2p)" = "$(printf '23884\n')" ] &&
@@ -289,7 +314,7 @@ wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?
 keys "n"
 after_run reflowed
 ended_with 0 reflowed
-tmux -L "$server" resize-window -t "$main" -x 80
+resize_to 80
 
 # Enter on the empty entry, Ctrl-Z, and a screen cleared before fg: the
 # prompt is written again, from what the dialogue waits under, not from
@@ -315,7 +340,7 @@ ended_with 0 cleared_before_fg
 # survives and runs. (The command in front waits until that line is shown.)
 mkfifo "$work/go"
 printf '%s\n' 'read -r go < "$1"; kill -INT "$2"; kill -CONT "$2"' \
-    'for _ in $(seq 100); do kill -0 "$2" 2>/dev/null || exit 0; sleep 0.1; done' > "$work/front.sh"
+    'for _ in $(seq 600); do kill -0 "$2" 2>/dev/null || exit 0; sleep 0.1; done' > "$work/front.sh"
 for tostop in -tostop tostop; do
     keys "clear; stty $tostop; $program" Enter
     wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
@@ -334,6 +359,8 @@ for tostop in -tostop tostop; do
     wait_until "the typed-ahead line run ($tostop)" test -e "$work/typed_$tostop"
     gone() { ! kill -0 "$pid" 2>/dev/null; }
     wait_until "the program's end ($tostop)" gone
+    # Bash reports the job's end before the prompt after the typed-ahead line.
+    wait_until "the prompt after the typed-ahead line ($tostop)" last_line_is "ready>"
     pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; exit 1; }
 done
 keys "stty -tostop" Enter
@@ -373,9 +400,12 @@ for row in "${cases[@]}"; do
     in_window "bg" Enter
     in_window "jobs -p > $work/pid.tmp; mv $work/pid.tmp $work/pid" Enter
     wait_until "the job's process ($row)" test -s "$work/pid"
-    pid=$(cat "$work/pid")
     shell_pid=$(cat "$work/shell")
+    # (zsh's jobs -p writes the job's line, not its number alone.)
+    pid=$(ps -o pid=,comm= --ppid "$shell_pid" | awk '$2 == "almanac" { print $1 }')
+    [ -n "$pid" ] || { echo "no program under the shell ($row)"; exit 1; }
     echo "$pid" >> "$work/pids"
+    wait_until "the stop by the terminal ($row)" state_is "$pid" T
     in_window "jobs -l" Enter
     wait_until "the job stopped again by the terminal ($row)" window_shows_stop " \\(tty output\\)"
     shell_gone() { ! kill -0 "$shell_pid" 2>/dev/null; }
@@ -386,14 +416,10 @@ for row in "${cases[@]}"; do
     esac
     if [ "$ending" != close ]; then
         # The warning about stopped jobs, then exit once more.
-        for _ in $(seq 50); do
-            shell_gone && break
-            if tmux -L "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE 'stopped|suspended'; then
-                in_window "exit" Enter 2>/dev/null || true
-                break
-            fi
-            sleep 0.1
-        done
+        warned() { tmux -L "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE '(stopped|suspended) jobs'; }
+        gone_or_warned() { shell_gone || warned; }
+        wait_until "the shell's end or its warning ($row)" gone_or_warned
+        shell_gone || in_window "exit" Enter 2>/dev/null || true
     fi
     wait_until "the shell's end ($row)" shell_gone
     gone() { ! kill -0 "$pid" 2>/dev/null; }
@@ -438,11 +464,11 @@ grep -qx "status 129" "$work/fg_hup" || { echo "not ended by SIGHUP at the hangu
 # once it has the terminal, not mksh's own line-editing mode of before.
 if command -v mksh > /dev/null; then
     keys "exec env -u ENV mksh -i" Enter
-    keys "PS1='ready> '; clear" Enter
-    wait_until "mksh" last_line_is "ready>"
-    keys "stty -g > $work/before" Enter
+    wait_until "mksh" runs mksh
+    keys "PS1='ready> '; stty -g > $work/before; clear" Enter
+    wait_until "mksh's prompt" pane_is "ready>"
     keys "$program &" Enter
-    wait_until "the job's number" pane_shows "[1]"
+    stopped_by_terminal
     keys "fg" Enter
     wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
     keys "2000" Enter
