@@ -6,6 +6,7 @@
 // dates 5 to 14 October 1582 do not exist.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -219,16 +220,13 @@ static_assert(day_number({1, 1, 2000}) == 730121);
 static_assert(day_number({1, 1, -5879610}) == -2147483456);
 static_assert(day_number({31, 12, 5879610}) == 2147483456);
 static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
-static_assert([] {
-    for (const std::int32_t year : {2000, 1900, 2001, 1600, 1582, 1581, 4, 1, 0, -1, -2, -5, -101,
-                                    -401, INT32_MIN, INT32_MAX}) {
-        if (day_number({31, 12, year}) - day_number({1, 1, year}) + 1 !=
-            days_numbered(day_numbering(year))) {
-            return false;
-        }
-    }
-    return true;
-}());
+static_assert(std::ranges::all_of(
+    std::array<std::int32_t, 16>{2000, 1900, 2001, 1600, 1582, 1581, 4, 1, 0, -1, -2, -5, -101,
+                                 -401, INT32_MIN, INT32_MAX},
+    [](std::int32_t year) {
+        return day_number({31, 12, year}) - day_number({1, 1, year}) + 1 ==
+               days_numbered(day_numbering(year));
+    }));
 static_assert(YearDates(1582).date_at(276) == CalendarDate{4, 10, 1582});
 static_assert(YearDates(1582).date_at(277) == CalendarDate{15, 10, 1582});
 static_assert(YearDates(2000).date_at(365) == CalendarDate{31, 12, 2000});

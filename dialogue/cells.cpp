@@ -88,8 +88,9 @@ constexpr YearText year_text(std::int32_t year) {
         put(DIGIT_PAIRS[pair]);
     }
     if (rest >= 10) {
-        put(DIGIT_PAIRS[2 * rest + 1]);
-        put(DIGIT_PAIRS[2 * rest]);
+        const std::size_t pair = 2 * static_cast<std::size_t>(rest);
+        put(DIGIT_PAIRS[pair + 1]);
+        put(DIGIT_PAIRS[pair]);
     } else {
         put(static_cast<char>('0' + rest));
     }
