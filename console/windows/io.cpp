@@ -97,6 +97,24 @@ void give_back_modes() {
     ::SetConsoleOutputCP(kept.output_code_page);
 }
 
+namespace {
+
+// Hands on count units through write (WriteConsoleW's or WriteFile's
+// shape) until all are taken; the error, 0 for none.
+template <class Unit, class Write>
+DWORD write_whole(const Unit* next, std::size_t count, Write write) {
+    while (count > 0) {
+        DWORD written = 0;
+        if (write(next, static_cast<DWORD>(count), &written) == 0) return ::GetLastError();
+        if (written == 0) return ERROR_WRITE_FAULT;
+        next += written;
+        count -= written;
+    }
+    return 0;
+}
+
+}  // namespace
+
 DWORD write_to_console(HANDLE output, std::string_view text) {
     std::array<wchar_t, RUN + 2> units{};
     while (!text.empty()) {
@@ -112,16 +130,11 @@ DWORD write_to_console(HANDLE output, std::string_view text) {
             units[static_cast<std::size_t>(count++)] = L'\r';
             units[static_cast<std::size_t>(count++)] = L'\n';
         }
-        const wchar_t* next = units.data();
-        while (count > 0) {
-            DWORD written = 0;
-            if (::WriteConsoleW(output, next, static_cast<DWORD>(count), &written, nullptr) == 0) {
-                return ::GetLastError();
-            }
-            if (written == 0) return ERROR_WRITE_FAULT;
-            next += written;
-            count -= static_cast<int>(written);
-        }
+        const DWORD error = write_whole(units.data(), static_cast<std::size_t>(count),
+                                        [output](const wchar_t* next, DWORD size, DWORD* written) {
+                                            return ::WriteConsoleW(output, next, size, written, nullptr);
+                                        });
+        if (error != 0) return error;
     }
     return 0;
 }
@@ -136,16 +149,11 @@ DWORD write_to_file(HANDLE output, std::string_view text) {
             if (c == '\n') bytes[count++] = '\r';
             bytes[count++] = c;
         }
-        const char* next = bytes.data();
-        while (count > 0) {
-            DWORD written = 0;
-            if (::WriteFile(output, next, static_cast<DWORD>(count), &written, nullptr) == 0) {
-                return ::GetLastError();
-            }
-            if (written == 0) return ERROR_WRITE_FAULT;
-            next += written;
-            count -= written;
-        }
+        const DWORD error = write_whole(bytes.data(), count,
+                                        [output](const char* next, DWORD size, DWORD* written) {
+                                            return ::WriteFile(output, next, size, written, nullptr);
+                                        });
+        if (error != 0) return error;
     }
     return 0;
 }
