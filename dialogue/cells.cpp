@@ -424,14 +424,9 @@ void YearCells::write(Console& console, const YearEvents& found) const {
             });
         return;
     }
-    if (out.column() != 0 && out.column() != HALF_LINE) {
-        found.in_calendar_order(
-            [&](EventKind kind, DayOfYear day) { write_lunar(out, kind, date_of(day)); },
-            [&](const SeasonalEvent& event) {
-                write_seasonal(out, event.kind, date_of(event.day), event.time);
-            });
-        return;
-    }
+    // The report begins on a line of its own, after the empty line under
+    // the entry.
+    assert(out.column() == 0 || out.column() == HALF_LINE);
     // The placed lines by EventKind and column, as one row: a kind's two
     // lines side by side. The moons' kinds alternate, and so do the columns
     // they start in, a season keeping the column it starts in: so each
