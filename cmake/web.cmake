@@ -29,3 +29,28 @@ add_custom_target(web_page ALL
         ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${xterm_dir}/LICENSE
     COMMENT "The page, in ${ALMANAC_PAGE_DIR}"
     VERBATIM)
+
+# cmake --workflow --preset web-zip: almanac-<version>-web.zip, the page's
+# folder under that name, and its SHA-256 sum beside it, in the form
+# sha256sum -c reads; one commit always gives the same zip.
+set(web_zip_name ${PROJECT_NAME}-${PROJECT_VERSION}-web)
+find_program(ALMANAC_ZIP zip)
+if(ALMANAC_GIT_CHECKOUT AND ALMANAC_ZIP)
+    add_custom_target(web_zip
+        COMMAND ${CMAKE_COMMAND}
+            -D NAME=${web_zip_name}
+            -D PAGE_DIR=${ALMANAC_PAGE_DIR}
+            -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -D GIT=${GIT_EXECUTABLE}
+            -D ZIP=${ALMANAC_ZIP}
+            -P ${PROJECT_SOURCE_DIR}/packaging/web_zip_make.cmake
+        DEPENDS web_page
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        COMMENT "Writing ${PROJECT_BINARY_DIR}/${web_zip_name}.zip and its SHA-256 sum"
+        VERBATIM)
+else()
+    add_custom_target(web_zip
+        COMMAND ${CMAKE_COMMAND} -E echo "the page's zip is made from a git clone, with zip"
+        COMMAND ${CMAKE_COMMAND} -E false
+        VERBATIM)
+endif()
