@@ -27,7 +27,8 @@ async function rows(page) {
     return page.evaluate(() => {
         const buffer = almanacPage.terminal.buffer.active;
         const lines = [];
-        for (let i = 0; i < buffer.length; ++i) lines.push(buffer.getLine(i).translateToString(true));
+        // Blanks written are cells with content, which xterm.js does not trim.
+        for (let i = 0; i < buffer.length; ++i) lines.push(buffer.getLine(i).translateToString(true).trimEnd());
         while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
         return lines;
     });

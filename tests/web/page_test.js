@@ -104,7 +104,7 @@ const sessions = {
         await page.keyboard.type("n");
         await ended(page, 0);
         // A key starts it again, afresh.
-        await page.keyboard.type("x");
+        await Promise.all([page.waitForNavigation({timeout: 30000}), page.keyboard.type("x")]);
         await waitForRows(page, "the prompt of a new run",
                           shown => shown.includes(PROMPT) && !shown.includes(QUESTION));
         await page.close();
@@ -167,8 +167,8 @@ const sessions = {
         await chord(page, "Control", "c");
         await ended(page, 255);
         const seen = await rows(page);
-        const end = seen.lastIndexOf("") > 0 ? seen.slice(0, seen.findIndex(line => line.startsWith("almanac ended"))) : seen;
-        check(end.filter(line => line !== "").pop().endsWith("^C"), "the listing did not end with ^C");
+        const program = seen.slice(0, seen.findIndex(line => line.startsWith("almanac ended")));
+        check(program.filter(line => line !== "").pop().endsWith("^C"), "the listing did not end with ^C");
         const listed = seen.filter(line => line === QUESTION).length;
         check(listed < 301, `the break did not cut the listing short: ${listed} years listed`);
         await page.close();
@@ -188,7 +188,9 @@ const sessions = {
         const input = fs.readFileSync(path.join(expectedDir, "pasted.input"), "utf8");
         await paste(page, input);
         await ended(page, 0);
-        const recorded = await page.evaluate(() => window.recorded);
+        // Less what the page writes at the end.
+        const written = await page.evaluate(() => window.recorded);
+        const recorded = written.slice(0, written.lastIndexOf("\nalmanac ended with exit status"));
         const linux = expected("pasted.txt");
         const banner = expected("banner.txt");
         check(recorded === linux.slice(banner.length), (() => {
