@@ -22,16 +22,23 @@ async function measure(browser, url) {
     page.on("response", response => {
         if (!response.url().startsWith("data:")) loads.push(response.buffer().then(body => { bytes += body.length; }));
     });
-    await page.goto(url, {waitUntil: "commit"});
-    const shown = await page.waitForFunction(prompt => {
-        const terminal = window.almanacPage && window.almanacPage.terminal;
-        if (!terminal) return false;
-        const buffer = terminal.buffer.active;
-        for (let i = 0; i < buffer.length; ++i) {
-            if (buffer.getLine(i).translateToString(true) === prompt) return performance.now();
-        }
-        return false;
-    }, {polling: 1, timeout: 30000}, PROMPT);
+    // Looked for from the document's start, every millisecond or so.
+    await page.evaluateOnNewDocument(prompt => {
+        const look = setInterval(() => {
+            const terminal = window.almanacPage && window.almanacPage.terminal;
+            if (!terminal) return;
+            const buffer = terminal.buffer.active;
+            for (let i = 0; i < buffer.length; ++i) {
+                if (buffer.getLine(i).translateToString(true) === prompt) {
+                    window.promptShownAt = performance.now();
+                    clearInterval(look);
+                    return;
+                }
+            }
+        }, 1);
+    }, PROMPT);
+    await page.goto(url, {waitUntil: "domcontentloaded"});
+    const shown = await page.waitForFunction(() => window.promptShownAt, {polling: 10, timeout: 30000});
     const ms = await shown.jsonValue();
     await Promise.all(loads);
     await context.close();

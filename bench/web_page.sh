@@ -19,7 +19,7 @@ trap cleanup EXIT
 export HOME=$scratch/home TMPDIR=$scratch/tmp
 mkdir -p "$HOME" "$TMPDIR" "$scratch/site/empty"
 cp web/package.json web/package-lock.json "$scratch/"
-(cd "$scratch" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+(cd "$scratch" && npm ci --ignore-scripts --no-audit --no-fund --no-update-notifier --loglevel=error >/dev/null)
 
 # The empty page: the same terminal, writing the start-up lines itself.
 cp -r "$page" "$scratch/site/page"

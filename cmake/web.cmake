@@ -13,7 +13,7 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E make_directory ${npm_dir}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
         ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
-    COMMAND ${ALMANAC_NPM} ci --omit=dev --ignore-scripts --no-audit --no-fund --loglevel=error
+    COMMAND ${ALMANAC_NPM} ci --omit=dev --ignore-scripts --no-audit --no-fund --no-update-notifier --loglevel=error
     COMMAND ${CMAKE_COMMAND} -E touch ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${xterm_dir}/LICENSE
     DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
     WORKING_DIRECTORY ${npm_dir}
