@@ -1,8 +1,8 @@
 // Line entry as the console edits it: keys in, the entry and what the screen
 // must show of each edit out. No input or output of its own.
 //
-// Each character takes the columns its width gives (the console's, from the
-// user's locale): a wide one two, a combining one none, as it joins the
+// Each character takes the columns its width gives (the console's,
+// character_width): a wide one two, a combining one none, as it joins the
 // character before it and is taken back with it; the entry never grows past
 // the width it is given. The erase character (and Backspace and Delete)
 // takes back one character, the word-erase character the word before the

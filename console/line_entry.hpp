@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/character_width.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen_record.hpp"

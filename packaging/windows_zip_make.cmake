@@ -1,8 +1,11 @@
 # Makes the Windows zip (packaging/windows_zip.cmake) in the current folder:
 #   cmake -D NAME=... -D PROGRAM=... -D SOURCE_DIR=... -D GIT=...
 #         -D ZIP=... -D GROFF=... -P windows_zip_make.cmake
+#   (GIT empty outside a git clone: then SOURCE_DATE_EPOCH gives the time)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(epoch $ENV{SOURCE_DATE_EPOCH})
+elseif(GIT STREQUAL "")
+    message(FATAL_ERROR "outside a git clone, set SOURCE_DATE_EPOCH: the zip's members take that time")
 else()
     execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%ct
         OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/character_width.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
-#include "console/screen_record.hpp"
 
 namespace almanac {
 namespace {

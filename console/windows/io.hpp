@@ -64,6 +64,17 @@ void keep_modes(HANDLE input, HANDLE output, const ConsoleModes& found);
 // Gives back the modes kept, if any; safe to call again.
 void give_back_modes();
 
+// The text is written a run at a time: at most RUN bytes, up to and with
+// its first line feed, never ending inside a character.
+inline constexpr std::size_t RUN = 1024;
+std::string_view next_run(std::string_view text);
+// A run as a console takes it, UTF-16, and as a file does, bytes, a line
+// feed as CR LF; how many units or bytes.
+inline constexpr std::size_t RUN_UNITS = RUN + 2;
+inline constexpr std::size_t RUN_BYTES = 2 * RUN;
+std::size_t console_units(std::string_view run, std::span<wchar_t, RUN_UNITS> units);
+std::size_t file_bytes(std::string_view run, std::span<char, RUN_BYTES> bytes);
+
 // Writes the UTF-8 text through write_units, a line feed as CR LF: as
 // UTF-16 to a console (WriteConsoleW), as bytes to a file or pipe
 // (WriteFile). 0, or the error that stopped it.
