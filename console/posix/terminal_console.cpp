@@ -66,17 +66,26 @@ bool terminal_is_ours() {
     return controlling_terminal == 0 || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
 }
 
-// Every signal is blocked here, SIGTTOU too, so the terminal calls never stop
-// the program. Installed with SA_RESETHAND: the raise is delivered, with the
-// default action, as soon as the handler returns (a fault, by its
-// instruction faulting again).
-extern "C" void on_ending_signal(int signal_number) {
+// Puts the user's values of the console's fields back on the terminal as it
+// is now: always while the terminal is the program's; from the background
+// only while the fields are still the console's mode (a job-control shell
+// may take the terminal before the console can give it back, and then puts
+// its own settings on it, or none). False where the terminal is left as it is.
+// The caller blocks SIGTTOU, so that the calls never stop the program.
+bool give_back(const OwnedModes& modes) {
     termios now{};
-    if (raw_mode_active != 0 && owned_modes != nullptr && terminal_is_ours() &&
-        ::tcgetattr(STDIN_FILENO, &now) == 0) {
-        const termios restored = with_fields(now, owned_modes->user, owned_modes->mask);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &restored);
-    }
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;  // no terminal to give back
+    if (!terminal_is_ours() && fields_of(now, modes.mask) != RAW_MODE) return false;
+    const termios restored = with_fields(now, modes.user, modes.mask);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &restored);
+    return true;
+}
+
+// Every signal is blocked here, SIGTTOU too. Installed with SA_RESETHAND: the
+// raise is delivered, with the default action, as soon as the handler
+// returns (a fault, by its instruction faulting again).
+extern "C" void on_ending_signal(int signal_number) {
+    if (raw_mode_active != 0 && owned_modes != nullptr) static_cast<void>(give_back(*owned_modes));
     raw_mode_active = 0;
     if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
 }
@@ -351,11 +360,12 @@ void TerminalConsole::enter_raw_mode() {
     if (!apply(RAW_MODE)) raw_mode_active = 0;
 }
 
-// Safe to do twice; leaves a terminal that is not the program's alone.
+// Safe to do twice. The mode stays the console's own, to be given back
+// later, where the terminal is in the background's hands with settings
+// that a shell has put on it.
 void TerminalConsole::leave_raw_mode() {
     if (raw_mode_active == 0) return;
-    if (terminal_is_ours()) apply(modes_.user);
-    raw_mode_active = 0;
+    if (posix::with_signal_blocked(SIGTTOU, [this] { return give_back(modes_); })) raw_mode_active = 0;
 }
 
 // Puts the fields on top of the terminal's settings as they are now, so that

@@ -18,7 +18,10 @@
 // writes the entry again. A terminal that hangs up ends the program: the
 // end of input while it waits for a key, failed output while it writes; as
 // SIGHUP does, unless SIGHUP is ignored.
-// A break in the background ends the program without touching the terminal.
+// A break in the background ends the program without touching the terminal
+// but for the settings: every ending gives the user's back, from the
+// background too where the terminal is still in the console's mode (a shell
+// may take it over before the console has given it back, and leave it so).
 // When the terminal is not the program's controlling terminal, its interrupt
 // character is read as a key and acts as the break, and its suspend
 // character is ignored.
