@@ -320,6 +320,23 @@ std::string erased(int characters) {
     return text;
 }
 
+// Started under stty min 5: the console's mode reads each byte as it comes,
+// so the first digit is echoed at once, and the year is listed; the user's
+// minimum is given back at the end.
+TEST(TerminalEdges, EachKeyEchoedUnderAReadMinimumOfFive) {
+    TerminalRun run({.read_minimum = 5});
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("2");
+    ASSERT_TRUE(run.wait_for("2")) << run.screen();
+    run.type("000\r");
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    EXPECT_EQ(run.screen(), listed("2000", 2000));
+    EXPECT_EQ(run.settings().c_cc[VMIN], 5);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+}
+
 // Each key is taken whole, at the prompt and at the question, and nothing of
 // it is left in the terminal's input queue for the shell.
 TEST(TerminalEdges, KeysAreTakenWhole) {
