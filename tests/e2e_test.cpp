@@ -337,6 +337,37 @@ TEST(TerminalEdges, EachKeyEchoedUnderAReadMinimumOfFive) {
     EXPECT_TRUE(same_settings(run.settings(), run.original()));
 }
 
+// A UTF-8 form cut off by the next byte is one stand-in on the screen and in
+// the entry, and an erase takes it back as one column: the year listed is
+// the one the screen shows.
+TEST(TerminalEdges, ACutOffFormIsOneStandIn) {
+    struct Row {
+        std::string name;
+        std::string keys;
+        std::string echo;  // what the terminal shows of them
+        std::string rest;  // typed after
+        int year;
+    };
+    const Row rows[] = {
+        {"three bytes cut off by a digit, both erased", "1\xe2\x82" "2\x7f\x7f", "1?2" + erased(2), "999",
+         1999},
+        {"four bytes cut off by a digit, erased with it", "\xf0\x9f\x98" "1\x7f\x7f", "?1" + erased(2),
+         "2000", 2000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run({.locale = "C.UTF-8"});
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type(row.keys);
+        ASSERT_TRUE(run.wait_for(row.echo)) << run.screen();
+        run.type(row.rest + "\r");
+        ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+        run.type("n");
+        EXPECT_EQ(exit_code(run.wait_exit()), 0);
+        EXPECT_EQ(run.screen(), listed(row.echo + row.rest, row.year));
+    }
+}
+
 // Each key is taken whole, at the prompt and at the question, and nothing of
 // it is left in the terminal's input queue for the shell.
 TEST(TerminalEdges, KeysAreTakenWhole) {
