@@ -702,19 +702,37 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
     }
 }
 
-// SIGSTOP from outside and SIGCONT, with the terminal left in the
-// console's mode (as dash and mksh leave it): every continue is a
-// come-back, and the prompt and the entry are written again.
-TEST(TerminalSignals, EveryContinueWritesTheEntryAgain) {
-    TerminalRun run;
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("19");
-    ASSERT_TRUE(run.wait_for("19"));
-    run.stop_and_continue();
-    ASSERT_TRUE(run.wait_for("19" + PROMPT_REDRAWN + "19")) << run.screen();
-    finish_and_check(run, "99", on_terminal(STARTUP + PROMPT) + "19" + PROMPT_REDRAWN +
-                                    listed("1999", 1999).substr(on_terminal(STARTUP + PROMPT).size()),
-                     run.original());
+// Continues the program cannot tell a stop before, at the prompt with
+// digits typed: SIGCONT alone, three times, and SIGSTOP from outside with
+// the terminal left in the console's mode (as dash and mksh leave it).
+// Nothing is written again: the screen is the one the keys alone make.
+TEST(TerminalSignals, ContinuesWithoutAStopSeenWriteNothing) {
+    struct Row {
+        std::string name;
+        std::function<void(TerminalRun&)> disturb;
+    };
+    const Row rows[] = {
+        {"three SIGCONT",
+         [](TerminalRun& run) {
+             for (int i = 0; i < 3; ++i) {
+                 ASSERT_TRUE(run.wait_until_asleep());
+                 const long sleeps = run.sleeps();
+                 run.signal(SIGCONT);
+                 ASSERT_TRUE(run.wait_until_asleep_again(sleeps));
+             }
+         }},
+        {"SIGSTOP and SIGCONT", [](TerminalRun& run) { run.stop_and_continue(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type("19");
+        ASSERT_TRUE(run.wait_for("19"));
+        row.disturb(run);
+        ASSERT_TRUE(run.wait_until_asleep());
+        finish_and_check(run, "99", listed("1999", 1999), run.original());
+    }
 }
 
 // The terminal's settings changed while the program is stopped: the
@@ -755,7 +773,8 @@ TEST(TerminalSignals, EditingCharactersTakenAtTheContinue) {
 
 // The terminal's width changed while the program is stopped, or while the
 // entry is shown (SIGWINCH): the entry may take all the new width but its
-// last column, from then on, and a resize writes it again.
+// last column, from then on, and a resize writes it again, once the
+// program runs.
 TEST(TerminalSignals, WidthTakenAtTheContinueAndOnAResize) {
     struct Row {
         std::string name;
@@ -786,11 +805,10 @@ TEST(TerminalSignals, WidthTakenAtTheContinueAndOnAResize) {
             run.stop();
             run.resize(row.after);
             run.resume();
-            ASSERT_TRUE(run.wait_for(PROMPT_REDRAWN)) << run.screen();
         } else {
             run.resize(row.after);
-            ASSERT_TRUE(run.wait_for(row.typed + "\r\x1b[K" + row.typed)) << run.screen();
         }
+        ASSERT_TRUE(run.wait_for(row.typed + "\r\x1b[K" + row.typed)) << run.screen();
         run.type(row.keys);
         ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
         EXPECT_NE(run.screen().find("\x1b[K" + row.echo + "\r\n"), std::string::npos) << run.screen();
@@ -851,7 +869,7 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
     ASSERT_TRUE(run.wait_for("19"));
     termios expected = run.original();
     expected.c_cc[VINTR] = 0x18;
-    break_and_check(run, "\x18", expected, PROMPT_REDRAWN);
+    break_and_check(run, "\x18", expected);
 }
 
 // A stack too small for the program once it has the terminal: it dies of

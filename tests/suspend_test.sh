@@ -154,8 +154,8 @@ ended_with 0 raw_like_kept raw_like
 keys "stty icanon echo iexten" Enter
 
 # Stopped by SIGSTOP from outside, which dash reports and leaves the
-# terminal in the program's mode for: fg shows the prompt and the entry
-# again all the same.
+# terminal in the program's mode for: a stop the program cannot tell, so
+# fg writes nothing again, and the digits typed stay in the entry.
 keys "clear; echo \$\$ > $work/shell" Enter
 wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
@@ -166,9 +166,9 @@ pid=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
 kill -STOP "$pid"
 wait_until "the stop" pane_shows "Stopped"
 keys "fg" Enter
-wait_until "the entry shown again" last_line_is "19"
-[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 2 ] ||
-    { echo "the prompt not shown again"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
+wait_until "the program running again" state_is "$pid" S
+[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 1 ] ||
+    { echo "the prompt shown again"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
 keys "99" Enter
 wait_until "the report" pane_shows "vernal equinox   21  3 1999"
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"

@@ -213,11 +213,12 @@ void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
 
 // Every continue is a come-back, whether the console saw the stop or not
 // (SIGSTOP; a shell that leaves the terminal in the console's mode): the
-// terminal may have changed in every way meanwhile.
+// terminal's settings may have changed in every way meanwhile.
 void TerminalConsole::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (pending.break_key) act_on_break();
-    if ((pending.stop != 0 && stop(pending.stop)) || pending.continued) comeback_owed_ = true;
+    if (pending.stop != 0 && stop(pending.stop)) stopped_ = true;
+    if (stopped_ || pending.continued) comeback_owed_ = true;
     if (pending.resized) resize();
     if (comeback_owed_) come_back();
 }
@@ -245,14 +246,18 @@ bool TerminalConsole::stop(int signal_number) {
 }
 
 // After a continue, once the program has the terminal again: the settings
-// as they are now, the console's mode, and what the dialogue waits under
-// written again.
+// as they are now and the console's mode; and what the dialogue waits under
+// written again after a stop the console can tell: one it stopped in
+// itself, or one that took its mode off the terminal. A continue that
+// follows no stop, or a SIGSTOP that left the terminal as it was, writes
+// nothing.
 void TerminalConsole::come_back() {
     if (!terminal_is_ours()) return;
     comeback_owed_ = false;
-    take_up_settings();
+    const bool mode_kept = take_up_settings();
     enter_raw_mode();
-    prepare_redraw(true);
+    if (stopped_ || !mode_kept) prepare_redraw(true);
+    stopped_ = false;
 }
 
 // The terminal has a new width: the entry, if one is shown, may take all
@@ -267,6 +272,7 @@ void TerminalConsole::resize() {
 bool TerminalConsole::wait_for_terminal() {
     while (!terminal_is_ours()) {
         if (posix::stop_until_foreground() == posix::Foreground::lost) return false;
+        stopped_ = true;
         act_on_signals();
     }
     return true;
@@ -336,19 +342,22 @@ void TerminalConsole::prepare_redraw(bool whole) {
 // back; found while the console's mode was still up (a stop it could not
 // see), fields that are the console's own are the console's, left there or
 // given back by a shell that restores a job's mode on fg, and the user's
-// stay as they were.
-void TerminalConsole::take_up_settings() {
+// stay as they were. True if the console's mode was found so, up and
+// untouched (or nothing could be read).
+bool TerminalConsole::take_up_settings() {
     columns_ = terminal_columns();
     termios now{};
-    if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;
     const ModeFields found = fields_of(now, modes_.mask);
-    if (!settings_taken_ || raw_mode_active == 0 || found != RAW_MODE) modes_.user = found;
+    const bool mode_kept = settings_taken_ && raw_mode_active != 0 && found == RAW_MODE;
+    if (!mode_kept) modes_.user = found;
     settings_taken_ = true;
     editing_ = {now.c_cc[VERASE], now.c_cc[VWERASE], now.c_cc[VKILL]};
     interrupt_ = now.c_cc[VINTR];
     suspend_ = now.c_cc[VSUSP];
     bare_line_feeds_ = (now.c_oflag & OPOST) == 0 || (now.c_oflag & ONLCR) == 0;
     entry_.adapt(editing_, columns_);
+    return mode_kept;
 }
 
 // The flag goes up first: a signal that comes between the two then restores
