@@ -1037,6 +1037,29 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
     }
 }
 
+// Enter typed while Ctrl-S holds the output, then a stop under a shell
+// before the terminal takes the entry's line break: the prompt and the year
+// are written again, the line break after them, and the listing follows.
+TEST(TerminalRedraw, AStopBeforeTheEntrysLineBreakIsWritten) {
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("2000");
+    ASSERT_TRUE(run.wait_for("2000"));
+    run.type("\x13\r");  // Ctrl-S: the line break waits
+    ASSERT_TRUE(first_key_taken_and_echo_held(run, 0));
+    run.stop();
+    run.type("\x11");  // Ctrl-Q, taken by the terminal while the program is stopped
+    run.shell_between_stops(SHELL_LINE);
+    run.resume();
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    const std::string from_the_entry = listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size());
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "2000" + on_terminal(SHELL_LINE) + PROMPT_REDRAWN +
+                                from_the_entry);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+}
+
 // Years listed one after another to a terminal that takes its output slowly
 // (its reader reads only between stops, so the program waits on a full
 // terminal each time), and a stop under a shell each time: every line of

@@ -318,8 +318,11 @@ void TerminalConsole::prepare_redraw(bool whole) {
         return;
     }
     // The entry is written whole: the echo of its last edit, if the
-    // terminal has yet to take it, goes with the rest.
-    if (entry_.shown()) drop_output(output().size());
+    // terminal has yet to take it, goes with the rest. An entry Enter has
+    // ended stands on the cursor's line until the terminal takes its line
+    // break, which is left to follow; once it has, the line below is empty.
+    if (entry_.ending() && output().empty()) return;
+    if (entry_.shown() && !entry_.ending()) drop_output(output().size());
     const std::string_view waited_on{waited_on_.data(), waited_on_length_};
     if (whole && prompt_ends_line_) {
         clear_line();
