@@ -9,8 +9,9 @@
 // cursor with the blanks after it, the kill character the whole entry.
 // Other control characters, extended keys and the control characters of a
 // paste are ignored; Enter (carriage return or line feed) ends the line. A
-// byte that is no character (a broken or overlong UTF-8 form) is taken as
-// the stand-in "?", one column, so that the entry is what the screen shows.
+// byte that is no character (a broken or overlong UTF-8 form), or a form cut
+// off before its last byte, is taken as the stand-in "?", one column, so that
+// the entry is what the screen shows.
 #pragma once
 
 #include <array>

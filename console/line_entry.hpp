@@ -41,8 +41,11 @@ public:
     // Drops what is left of the entered line, its line end included.
     void discard_line() { line_pending_ = false; }
 
-    // Whether a line is being edited, and what it holds so far.
+    // Whether a line is being edited, or ended by Enter with its line break
+    // still being written, and what it holds.
     bool shown() const { return shown_; }
+    // Whether Enter has ended it and its line break is being written.
+    bool ending() const { return ending_; }
     std::string_view text() const { return editor_.text(); }
     // The console's editing characters or width changed: the line being
     // edited, if any, takes the new ones and keeps all that was typed.
@@ -98,8 +101,10 @@ private:
             if (edit.erased > 0) console.write({ERASURES.data(), edit.erased * 3});
             if (!edit.typed.empty()) console.write_character(edit.typed, edit.typed_width);
             if (edit.ended) {
-                shown_ = false;
+                ending_ = true;
                 console.write_line_break();
+                ending_ = false;
+                shown_ = false;
                 position_ = 0;
                 line_pending_ = true;
                 return true;
@@ -109,6 +114,7 @@ private:
 
     LineEditor editor_;
     bool shown_ = false;  // a line is being edited
+    bool ending_ = false;
     int column_ = 0;      // where it begins
     bool line_pending_ = false;  // an entered line is being handed out
     std::size_t position_ = 0;

@@ -154,8 +154,8 @@ ended_with 0 raw_like_kept raw_like
 keys "stty icanon echo iexten" Enter
 
 # Stopped by SIGSTOP from outside, which dash reports and leaves the
-# terminal in the program's mode for: fg shows the prompt and the entry
-# again all the same.
+# terminal in the program's mode for: a stop the program cannot tell, so
+# fg writes nothing again, and the digits typed stay in the entry.
 keys "clear; echo \$\$ > $work/shell" Enter
 wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
@@ -166,15 +166,75 @@ pid=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
 kill -STOP "$pid"
 wait_until "the stop" pane_shows "Stopped"
 keys "fg" Enter
-wait_until "the entry shown again" last_line_is "19"
-[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 2 ] ||
-    { echo "the prompt not shown again"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
+wait_until "the program running again" state_is "$pid" S
+[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 1 ] ||
+    { echo "the prompt shown again"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
 keys "99" Enter
 wait_until "the report" pane_shows "vernal equinox   21  3 1999"
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
 keys "n"
 after_run stopped_unseen
 ended_with 0 stopped_unseen
+
+# A job whose shell process stops or ends before the program (sh -c, as a
+# launcher script runs it): dash takes the terminal back at once, and leaves
+# its settings as it finds them. The program gives the user's settings back
+# all the same, at Ctrl-Z and at an ending, and never takes its own mode for
+# the user's at fg. (Pinned to one CPU, dash mostly has the terminal before
+# the program acts on the signal.)
+program_in_job() {  # the program's process, a child of the job's shell process
+    local job
+    job=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
+    [ -n "$job" ] && ps -o pid=,comm= --ppid "$job" | awk '$2 == "almanac" { print $1 }'
+}
+program_in_job_started() { [ -n "$(program_in_job)" ]; }
+pane_has_line() { tmux -L "$server" capture-pane -p -t "$main" | grep -qxF -- "$1"; }
+gone_or_zombie() { ! kill -0 "$1" 2>/dev/null || state_is "$1" Z; }
+settings_are() {  # settings_are FILE: the terminal's settings are those saved there
+    [ "$(stty -F "$tty" -g)" = "$(cat "$work/$1")" ]
+}
+for key in C-z 'C-\'; do
+    keys "clear; echo \$\$ > $work/shell" Enter
+    wait_until "a clear pane" pane_is "ready>"
+    keys "taskset -c 0 sh -c '$program; echo END'" Enter
+    wait_until "the prompt ($key)" pane_shows "Enter year"
+    wait_until "the program's process ($key)" program_in_job_started
+    pid=$(program_in_job)
+    echo "$pid" >> "$work/pids"
+    keys "19"
+    wait_until "the echo ($key)" last_line_is "19"
+    keys "$key"
+    if [ "$key" = C-z ]; then
+        wait_until "the stop ($key)" state_is "$pid" T
+        wait_until "the settings given back at the stop" settings_are before
+        keys "fg" Enter
+        wait_until "the console's mode after fg" raw_again
+        keys "99" Enter
+        wait_until "the question ($key)" last_line_is "Do you want to enter another year (Y/N)?"
+        keys "n"
+        wait_until "the job's end ($key)" pane_has_line "END"
+    else
+        wait_until "the end by the signal ($key)" gone_or_zombie "$pid"
+    fi
+    wait_until "the settings given back at the end ($key)" settings_are before
+done
+
+# Stopped by SIGSTOP from outside (dash leaves the program's mode on the
+# terminal as it takes it), then ended by SIGTERM in the background: the
+# user's settings are given back.
+keys "clear; echo \$\$ > $work/shell" Enter
+wait_until "a clear pane" pane_is "ready>"
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+pid=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
+echo "$pid" >> "$work/pids"
+kill -STOP "$pid"
+wait_until "the stop" pane_shows "Stopped"
+raw_again || { echo "the console's mode not left on by dash"; exit 1; }
+kill -TERM "$pid"
+kill -CONT "$pid"
+wait_until "the end by SIGTERM in the background" gone_or_zombie "$pid"
+wait_until "the settings given back from the background" settings_are before
 
 # ----- bash, whose fg gives a job back the mode it stopped in
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
