@@ -45,3 +45,5 @@ execute_process(COMMAND ${ZIP} -X -q -9 ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.zip 
     WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E sha256sum ${NAME}.zip
     OUTPUT_FILE ${NAME}.zip.sha256 COMMAND_ERROR_IS_FATAL ANY)
+# Mode 0644, as the Debian package's, whatever the umask.
+file(CHMOD ${NAME}.zip ${NAME}.zip.sha256 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
