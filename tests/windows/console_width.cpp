@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/command_line.hpp"
+
 namespace {
 
 constexpr SHORT NEW_WIDTH = 80;
@@ -68,17 +70,6 @@ INPUT_RECORD size_event(COORD size) {
     record.EventType = WINDOW_BUFFER_SIZE_EVENT;
     record.Event.WindowBufferSizeEvent.dwSize = size;
     return record;
-}
-
-// The command line after this program's own name.
-wchar_t* rest_of_command_line() {
-    wchar_t* line = ::GetCommandLineW();
-    bool quoted = false;
-    for (; *line != L'\0' && (quoted || (*line != L' ' && *line != L'\t')); ++line) {
-        if (*line == L'"') quoted = !quoted;
-    }
-    while (*line == L' ' || *line == L'\t') ++line;
-    return line;
 }
 
 int fail(const char* why) {
