@@ -174,7 +174,6 @@ void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
     while (add_through_last(earlier, earlier_reference) && add_through_last(later, later_reference)) {
     }
     out.moon_count = static_cast<std::uint8_t>(listed - out.moon_days.data());
-    *listed = AFTER_EVERY_YEAR;
 }
 
 // ---------------------------------------------------------------------------
@@ -309,7 +308,6 @@ YearEvents find_year_events(std::int32_t year) {
     for (const EventKind kind : SEASONAL_EVENTS) {
         find_seasonal_events({kind, first, last, season.of(kind), ending_year}, events);
     }
-    events.seasons[events.season_count] = {AFTER_EVERY_YEAR, EventKind::vernal_equinox, {}};
     return events;
 }
 

@@ -3,9 +3,8 @@
 #include <array>
 #include <cassert>
 
-#include "dialogue/cells.hpp"
 #include "console/console.hpp"
-#include "cycles/year_events.hpp"
+#include "report/report.hpp"
 
 namespace almanac {
 namespace {
@@ -119,16 +118,6 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
     const auto scan = console.read_key();
     if (!scan) return std::nullopt;
     return static_cast<std::int16_t>(EXTENDED_KEY_BASE + *scan);
-}
-
-void report_year(Console& console, std::int32_t year) {
-    write_year_cells(console, year, find_year_events(year));
-}
-
-// No event of year 0 falls on its day 59, which is both its 29 February
-// and its 1 March.
-void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
-    YearCells(year).write(console, found);
 }
 
 int run_dialogue(Console& console) {

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "calendar/calendar.hpp"
-#include "cycles/year_events.hpp"
 
 namespace almanac {
 
@@ -43,12 +41,6 @@ YearEntry read_year(Console& console);
 // Returns the next key: its code, or 128 plus the scan code of an extended
 // key, both of whose codes are consumed. Nothing at the end of input.
 std::optional<std::int16_t> read_answer_key(Console& console);
-
-// Writes the report of the year: a cell for each of its events, the dates
-// in calendar order and the events of one date in EventKind order.
-void report_year(Console& console, std::int32_t year);
-// The same for the events find_year_events found for the year.
-void write_year_cells(Console& console, std::int32_t year, const YearEvents& found);
 
 // Runs the whole dialogue; returns the exit status (0 after a normal end or
 // at the end of input, 106 after an invalid year entry).
