@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
+#include <span>
 
 #include "console/console.hpp"
 #include "cycles/lunar.hpp"
@@ -55,6 +57,26 @@ void put_small(char* end, std::int32_t value) {
     std::copy(columns.begin(), columns.end(), end - 2);
 }
 
+// The day and month of each day of a year of each numbering, by the days
+// after 1 January (year 0, numbered as year 1, has no event on its day 59,
+// both its 29 February and its 1 March).
+struct DayAndMonth {
+    std::uint8_t day;
+    std::uint8_t month;
+};
+constexpr auto DATES_OF_DAYS = [] {
+    std::array<std::array<DayAndMonth, 366>, 3> dates{};
+    for (const DayNumbering numbering : {DayNumbering::common, DayNumbering::leap, DayNumbering::reform}) {
+        const YearDates year(year_numbered(numbering));
+        for (DayNumber day = 0; day < days_numbered(numbering); ++day) {
+            const CalendarDate date = year.date_at(day);
+            dates[static_cast<std::size_t>(numbering)][static_cast<std::size_t>(day)] = {
+                static_cast<std::uint8_t>(date.day), static_cast<std::uint8_t>(date.month)};
+        }
+    }
+    return dates;
+}();
+
 }  // namespace
 
 std::string_view event_label(EventKind kind) { return label_of(kind); }
@@ -81,7 +103,7 @@ ClockTime clock_time(double hours, double minutes) {
 // The year's decimal text, "-" before a negative one, ends at its field's
 // end moved on by its excess; unsigned negation keeps the magnitude of
 // -2147483648.
-YearCells::YearCells(std::int32_t year) : lines_{}, excess_(0) {
+YearCells::YearCells(std::int32_t year) : lines_(), excess_(0) {
     std::array<char, YEAR_WIDTH + MAX_YEAR_EXCESS> digits{};
     std::uint32_t rest = year < 0 ? 0U - static_cast<std::uint32_t>(year) : static_cast<std::uint32_t>(year);
     std::size_t length = 0;
@@ -147,28 +169,26 @@ void report_year(Console& console, std::int32_t year) {
 }
 
 // The moons and the seasons merged by day; on one day the moons come first,
-// as their kinds do. The days are counted by day number from 1 January, and
-// fall on the dates of every year numbered alike (year 0, numbered as year
-// 1, has no event on its day 59, both its 29 February and its 1 March).
+// as their kinds do.
 void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
     YearCells cells(year);
-    const YearDates dates(year_numbered(day_numbering(year)));
-    const auto write_season = [&](const SeasonalEvent& event) {
-        const CalendarDate date = dates.date_at(event.day);
-        console.write_plain(cells.seasonal(event.kind, date.day, date.month, event.time));
-    };
-    std::size_t season = 0;
-    EventKind moon = found.first_moon;
-    for (std::size_t m = 0; m < found.moon_count; ++m) {
-        const DayOfYear day = found.moon_days[m];
-        for (; season < found.season_count && found.seasons[season].day < day; ++season) {
-            write_season(found.seasons[season]);
+    const auto& dates = DATES_OF_DAYS[static_cast<std::size_t>(day_numbering(year))];
+    const SeasonalEvent* season = found.seasons.data();
+    const SeasonalEvent* const seasons_end = season + found.season_count;
+    const auto write_seasons_before = [&](std::int32_t day) {
+        for (; season != seasons_end && season->day < day; ++season) {
+            const DayAndMonth date = dates[season->day];
+            console.write_plain(cells.seasonal(season->kind, date.day, date.month, season->time));
         }
-        const CalendarDate date = dates.date_at(day);
+    };
+    EventKind moon = found.first_moon;
+    for (const DayOfYear day : std::span(found.moon_days.data(), found.moon_count)) {
+        write_seasons_before(day);
+        const DayAndMonth date = dates[day];
         console.write_plain(cells.lunar(moon, date.day, date.month));
         moon = moon == EventKind::full_moon ? EventKind::new_moon : EventKind::full_moon;
     }
-    for (; season < found.season_count; ++season) write_season(found.seasons[season]);
+    write_seasons_before(INT32_MAX);
 }
 
 }  // namespace almanac
