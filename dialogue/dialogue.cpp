@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "console/console.hpp"
+#include "console/exit_status.hpp"
 #include "report/report.hpp"
 
 namespace almanac {
@@ -130,7 +131,7 @@ int run_dialogue(Console& console) {
         console.write_line_break();
 
         const YearEntry entry = read_year(console);
-        if (entry.outcome == YearEntry::Outcome::end_of_input) return 0;
+        if (entry.outcome == YearEntry::Outcome::end_of_input) return NORMAL_END;
         if (entry.outcome == YearEntry::Outcome::invalid) {
             console.report_runtime_error(INVALID_ENTRY_ERROR, site_at(__LINE__));
             return INVALID_ENTRY_ERROR;
@@ -143,7 +144,7 @@ int run_dialogue(Console& console) {
         console.write_plain(REPEAT_QUESTION);
         console.write_line_break();
         const auto answer = read_answer_key(console);
-        if (!answer || (*answer != 'Y' && *answer != 'y')) return 0;
+        if (!answer || (*answer != 'Y' && *answer != 'y')) return NORMAL_END;
     }
 }
 

@@ -20,7 +20,6 @@ inline constexpr std::string_view DEVIATION_TEXT =
 inline constexpr std::string_view YEAR_PROMPT = "Enter year (Enter 1 before Christ as -1, etc)";
 inline constexpr std::string_view REPEAT_QUESTION = "Do you want to enter another year (Y/N)?";
 
-inline constexpr int INVALID_ENTRY_ERROR = 106;
 inline constexpr std::size_t MAX_ENTRY_LENGTH = 32;
 
 // Returns the year an entry stands for: an optional sign, then decimal digits
