@@ -41,12 +41,12 @@ public:
     void discard_line() { line_pending_ = false; }
 
     // Whether a line is being edited, and what it holds so far.
-    bool shown() const { return shown_; }
+    bool shown() const { return editing_; }
     std::string_view text() const { return editor_.text(); }
     // The console's editing characters or width changed: the line being
     // edited, if any, takes the new ones and keeps all that was typed.
     void adapt(EditingCharacters editing, int columns) {
-        if (shown_) editor_.adapt(editing, width(columns));
+        if (editing_) editor_.adapt(editing, width(columns));
     }
 
     // The scan code owed after the 0 of an extended key, taken.
@@ -86,18 +86,18 @@ private:
     bool edit_line(Console& console, EditingCharacters editing, int columns, NextKey& next_key) {
         column_ = console.column();
         editor_.begin(editing, width(columns));
-        shown_ = true;
+        editing_ = true;
         while (true) {
             const std::optional<Key> key = next_key();
             if (!key) {
-                shown_ = false;
+                editing_ = false;
                 return false;
             }
             const LineEditor::Edit edit = editor_.take(*key, character_width(key->text()));
             if (edit.erased > 0) console.write({ERASURES.data(), edit.erased * 3});
             if (!edit.typed.empty()) console.write_character(edit.typed, edit.typed_width);
             if (edit.ended) {
-                shown_ = false;
+                editing_ = false;
                 console.write_line_break();
                 position_ = 0;
                 line_pending_ = true;
@@ -107,7 +107,7 @@ private:
     }
 
     LineEditor editor_;
-    bool shown_ = false;  // a line is being edited
+    bool editing_ = false;  // a line is being edited
     int column_ = 0;      // where it begins
     bool line_pending_ = false;  // an entered line is being handed out
     std::size_t position_ = 0;

@@ -210,7 +210,7 @@ TEST(Reports, EndsAndRandomYearsKeepEveryByte) {
                                        << years[block * BLOCK] << " (years[" << block * BLOCK
                                        << "])";
     }
-    // All the reports together, as pinned before there were blocks.
+    // All the reports together.
     EXPECT_EQ(hash, 0xD3B6496003877117U);
 }
 
