@@ -6,10 +6,13 @@
 #include <cstring>
 
 namespace almanac {
+namespace {
+const volatile std::sig_atomic_t ALWAYS = 1;
+}  // namespace
 
 Console::Console(std::span<char> output, bool after_every_write,
                  const volatile std::sig_atomic_t& attention)
-    : output_(output), after_every_write_(after_every_write), attention_(attention) {
+    : output_(output), after_write_flag_(after_every_write ? &ALWAYS : &attention) {
     assert(output.size() >= MIN_OUTPUT);
 }
 

@@ -136,14 +136,14 @@ private:
     void put_run_making_room(std::string_view text);
     void put_line_break();
     void end_write() {
-        if (after_every_write_ || attention_ != 0) after_write();
+        if (*after_write_flag_ != 0) after_write();
     }
 
     std::span<char> output_;
     std::size_t length_ = 0;
     int column_ = 0;
-    bool after_every_write_;
-    const volatile std::sig_atomic_t& attention_;
+    // Up when after_write is to run: the attention flag, or one always up.
+    const volatile std::sig_atomic_t* after_write_flag_;
 };
 
 }  // namespace almanac
