@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint8_t BACKSPACE_KEY = 8;
 constexpr std::uint8_t DELETE_KEY = 127;
-constexpr std::string_view STAND_IN = "?";  // shown for a byte that is no character
+constexpr std::string_view STAND_IN = "?";  // shown for a byte or form that is no character
 
 }  // namespace
 
@@ -36,7 +36,9 @@ LineEditor::Edit LineEditor::take(const Key& key, int width) {
     if (code == BACKSPACE_KEY || code == DELETE_KEY || is(editing_.erase)) {
         return {erase_to(characters_ == 0 ? 0 : characters_ - 1), {}, 0, false};
     }
-    const bool character = key.length > 1 || code < 0x80;
+    // A UTF-8 form cut off before its last byte is no character either.
+    const std::uint8_t continuations = continuations_after(code);
+    const bool character = code < 0x80 || (continuations > 0 && key.length == 1 + continuations);
     const std::string_view typed = character ? key.text() : STAND_IN;
     const auto columns = character ? static_cast<std::size_t>(std::max(width, 0)) : 1;
     const bool joins = columns == 0 && characters_ > 0;

@@ -1,16 +1,17 @@
 // Line entry as the console edits it: keys in, the entry and what the screen
 // must show of each edit out. No input or output of its own.
 //
-// Each character takes the columns its width gives (the console's, from the
-// user's locale): a wide one two, a combining one none, as it joins the
+// Each character takes the columns its width gives (the console's,
+// character_width): a wide one two, a combining one none, as it joins the
 // character before it and is taken back with it; the entry never grows past
 // the width it is given. The erase character (and Backspace and Delete)
 // takes back one character, the word-erase character the word before the
 // cursor with the blanks after it, the kill character the whole entry.
 // Other control characters, extended keys and the control characters of a
 // paste are ignored; Enter (carriage return or line feed) ends the line. A
-// byte that is no character (a broken or overlong UTF-8 form) is taken as
-// the stand-in "?", one column, so that the entry is what the screen shows.
+// byte that is no character (a broken or overlong UTF-8 form), or a form cut
+// off before its last byte, is taken as the stand-in "?", one column, so that
+// the entry is what the screen shows.
 #pragma once
 
 #include <array>

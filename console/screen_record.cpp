@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/character_width.hpp"
 #include "console/keys.hpp"
 
 namespace almanac {

@@ -15,12 +15,6 @@
 
 namespace almanac {
 
-// The columns a character takes, as the platform counts them (POSIX: the
-// user's locale, wcwidth; Windows: the character's type): 1, 2 for a wide
-// one, 0 for a combining one; 1 for one the platform does not know or cannot
-// show, as a terminal shows it in its place.
-int character_width(std::string_view bytes);
-
 class ScreenRecord {
 public:
     static constexpr int WIDTH = 80;

@@ -11,6 +11,8 @@ if(ALMANAC_GIT_CHECKOUT)
                 archive --format=tar --prefix=${dist_name}/ HEAD
                 | ${ALMANAC_GZIP} -9 -n > ${PROJECT_BINARY_DIR}/${dist_name}.tar.gz
         COMMAND ${CMAKE_COMMAND} -E sha256sum ${dist_name}.tar.gz > ${dist_name}.tar.gz.sha256
+        # Mode 0644, as the Debian package's, whatever the umask.
+        COMMAND chmod 0644 ${dist_name}.tar.gz ${dist_name}.tar.gz.sha256
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
         COMMENT "Writing ${PROJECT_BINARY_DIR}/${dist_name}.tar.gz and its SHA-256 sum"
         VERBATIM)

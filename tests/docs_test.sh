@@ -13,11 +13,16 @@ set -euo pipefail
 program=$(realpath "$1")
 source_dir=$(realpath "$2")
 work=$(mktemp -d)
-server="almanac-docs-$$"
+source "$(dirname "$0")/own_home.sh"
+own_home "$work"
+server=$work/tmux
 # tmux runs a pane's command with the login shell unless SHELL names one,
 # and a service account's login shell may be nologin.
 export SHELL=/bin/sh
-trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'tmux -S "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 mkdir "$work/bin" "$work/run"
 ln -s "$program" "$work/bin/almanac"
 
@@ -67,7 +72,7 @@ session() {
     year=$(sed -n '/^Enter year/{n;p;q}' "$1")
     # Once the program has ended, the pane's title is set: tmux has then
     # shown all that the program wrote, which comes before it.
-    tmux -L "$server" new-session -d -s docs -x 80 -y 50 \
+    tmux -S "$server" new-session -d -s docs -x 80 -y 50 \
         "cd $work/run && PATH=$work/bin:\$PATH almanac; echo \$? > $work/status; printf '\\033]2;ended\\033\\\\'; sleep 60"
     # until DESCRIPTION COMMAND...: waits for the command to succeed; the
     # deadline only bounds a failure on a loaded machine.
@@ -79,15 +84,15 @@ session() {
             sleep 0.1
         done
     }
-    shows() { tmux -L "$server" capture-pane -p -t docs | grep -F -- "$1" >/dev/null; }
-    ended() { [ "$(tmux -L "$server" display-message -p -t docs '#{pane_title}')" = ended ]; }
+    shows() { tmux -S "$server" capture-pane -p -t docs | grep -F -- "$1" >/dev/null; }
+    ended() { [ "$(tmux -S "$server" display-message -p -t docs '#{pane_title}')" = ended ]; }
     until_true "\"Enter year\"" shows "Enter year"
-    tmux -L "$server" send-keys -t docs "$year" Enter
+    tmux -S "$server" send-keys -t docs "$year" Enter
     until_true "the repeat question" shows "Do you want to enter another year"
-    tmux -L "$server" send-keys -t docs n
+    tmux -S "$server" send-keys -t docs n
     until_true "the end" ended
-    tmux -L "$server" capture-pane -p -t docs | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$2"
-    tmux -L "$server" kill-server
+    tmux -S "$server" capture-pane -p -t docs | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$2"
+    tmux -S "$server" kill-server
 }
 
 checked=0 failed=0 skipped=0

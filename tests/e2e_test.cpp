@@ -320,6 +320,54 @@ std::string erased(int characters) {
     return text;
 }
 
+// Started under stty min 5: the console's mode reads each byte as it comes,
+// so the first digit is echoed at once, and the year is listed; the user's
+// minimum is given back at the end.
+TEST(TerminalEdges, EachKeyEchoedUnderAReadMinimumOfFive) {
+    TerminalRun run({.read_minimum = 5});
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("2");
+    ASSERT_TRUE(run.wait_for("2")) << run.screen();
+    run.type("000\r");
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    EXPECT_EQ(run.screen(), listed("2000", 2000));
+    EXPECT_EQ(run.settings().c_cc[VMIN], 5);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
+}
+
+// A UTF-8 form cut off by the next byte is one stand-in on the screen and in
+// the entry, and an erase takes it back as one column: the year listed is
+// the one the screen shows.
+TEST(TerminalEdges, ACutOffFormIsOneStandIn) {
+    struct Row {
+        std::string name;
+        std::string keys;
+        std::string echo;  // what the terminal shows of them
+        std::string rest;  // typed after
+        int year;
+    };
+    const Row rows[] = {
+        {"three bytes cut off by a digit, both erased", "1\xe2\x82" "2\x7f\x7f", "1?2" + erased(2), "999",
+         1999},
+        {"four bytes cut off by a digit, erased with it", "\xf0\x9f\x98" "1\x7f\x7f", "?1" + erased(2),
+         "2000", 2000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run({.locale = "C.UTF-8"});
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type(row.keys);
+        ASSERT_TRUE(run.wait_for(row.echo)) << run.screen();
+        run.type(row.rest + "\r");
+        ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+        run.type("n");
+        EXPECT_EQ(exit_code(run.wait_exit()), 0);
+        EXPECT_EQ(run.screen(), listed(row.echo + row.rest, row.year));
+    }
+}
+
 // Each key is taken whole, at the prompt and at the question, and nothing of
 // it is left in the terminal's input queue for the shell.
 TEST(TerminalEdges, KeysAreTakenWhole) {
@@ -654,19 +702,37 @@ TEST(TerminalSignals, StopsThatChangeNothingOnTheScreen) {
     }
 }
 
-// SIGSTOP from outside and SIGCONT, with the terminal left in the
-// console's mode (as dash and mksh leave it): every continue is a
-// come-back, and the prompt and the entry are written again.
-TEST(TerminalSignals, EveryContinueWritesTheEntryAgain) {
-    TerminalRun run;
-    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
-    run.type("19");
-    ASSERT_TRUE(run.wait_for("19"));
-    run.stop_and_continue();
-    ASSERT_TRUE(run.wait_for("19" + PROMPT_REDRAWN + "19")) << run.screen();
-    finish_and_check(run, "99", on_terminal(STARTUP + PROMPT) + "19" + PROMPT_REDRAWN +
-                                    listed("1999", 1999).substr(on_terminal(STARTUP + PROMPT).size()),
-                     run.original());
+// Continues the program cannot tell a stop before, at the prompt with
+// digits typed: SIGCONT alone, three times, and SIGSTOP from outside with
+// the terminal left in the console's mode (as dash and mksh leave it).
+// Nothing is written again: the screen is the one the keys alone make.
+TEST(TerminalSignals, ContinuesWithoutAStopSeenWriteNothing) {
+    struct Row {
+        std::string name;
+        std::function<void(TerminalRun&)> disturb;
+    };
+    const Row rows[] = {
+        {"three SIGCONT",
+         [](TerminalRun& run) {
+             for (int i = 0; i < 3; ++i) {
+                 ASSERT_TRUE(run.wait_until_asleep());
+                 const long sleeps = run.sleeps();
+                 run.signal(SIGCONT);
+                 ASSERT_TRUE(run.wait_until_asleep_again(sleeps));
+             }
+         }},
+        {"SIGSTOP and SIGCONT", [](TerminalRun& run) { run.stop_and_continue(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+        run.type("19");
+        ASSERT_TRUE(run.wait_for("19"));
+        row.disturb(run);
+        ASSERT_TRUE(run.wait_until_asleep());
+        finish_and_check(run, "99", listed("1999", 1999), run.original());
+    }
 }
 
 // The terminal's settings changed while the program is stopped: the
@@ -707,7 +773,8 @@ TEST(TerminalSignals, EditingCharactersTakenAtTheContinue) {
 
 // The terminal's width changed while the program is stopped, or while the
 // entry is shown (SIGWINCH): the entry may take all the new width but its
-// last column, from then on, and a resize writes it again.
+// last column, from then on, and a resize writes it again, once the
+// program runs.
 TEST(TerminalSignals, WidthTakenAtTheContinueAndOnAResize) {
     struct Row {
         std::string name;
@@ -738,11 +805,10 @@ TEST(TerminalSignals, WidthTakenAtTheContinueAndOnAResize) {
             run.stop();
             run.resize(row.after);
             run.resume();
-            ASSERT_TRUE(run.wait_for(PROMPT_REDRAWN)) << run.screen();
         } else {
             run.resize(row.after);
-            ASSERT_TRUE(run.wait_for(row.typed + "\r\x1b[K" + row.typed)) << run.screen();
         }
+        ASSERT_TRUE(run.wait_for(row.typed + "\r\x1b[K" + row.typed)) << run.screen();
         run.type(row.keys);
         ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
         EXPECT_NE(run.screen().find("\x1b[K" + row.echo + "\r\n"), std::string::npos) << run.screen();
@@ -803,7 +869,7 @@ TEST(TerminalSignals, OutsideSettingsChangeSurvivesAContinue) {
     ASSERT_TRUE(run.wait_for("19"));
     termios expected = run.original();
     expected.c_cc[VINTR] = 0x18;
-    break_and_check(run, "\x18", expected, PROMPT_REDRAWN);
+    break_and_check(run, "\x18", expected);
 }
 
 // A stack too small for the program once it has the terminal: it dies of
@@ -969,6 +1035,29 @@ TEST(TerminalRedraw, TheEntryWrittenAgainAfterAStop) {
         EXPECT_EQ(exit_code(run.wait_exit()), 0);
         EXPECT_TRUE(same_settings(run.settings(), run.original()));
     }
+}
+
+// Enter typed while Ctrl-S holds the output, then a stop under a shell
+// before the terminal takes the entry's line break: the prompt and the year
+// are written again, the line break after them, and the listing follows.
+TEST(TerminalRedraw, AStopBeforeTheEntrysLineBreakIsWritten) {
+    TerminalRun run;
+    ASSERT_TRUE(run.wait_for(on_terminal(PROMPT)));
+    run.type("2000");
+    ASSERT_TRUE(run.wait_for("2000"));
+    run.type("\x13\r");  // Ctrl-S: the line break waits
+    ASSERT_TRUE(first_key_taken_and_echo_held(run, 0));
+    run.stop();
+    run.type("\x11");  // Ctrl-Q, taken by the terminal while the program is stopped
+    run.shell_between_stops(SHELL_LINE);
+    run.resume();
+    ASSERT_TRUE(run.wait_for(on_terminal(QUESTION))) << run.screen();
+    run.type("n");
+    EXPECT_EQ(exit_code(run.wait_exit()), 0);
+    const std::string from_the_entry = listed("2000", 2000).substr(on_terminal(STARTUP + PROMPT).size());
+    EXPECT_EQ(run.screen(), on_terminal(STARTUP + PROMPT) + "2000" + on_terminal(SHELL_LINE) + PROMPT_REDRAWN +
+                                from_the_entry);
+    EXPECT_TRUE(same_settings(run.settings(), run.original()));
 }
 
 // Years listed one after another to a terminal that takes its output slowly

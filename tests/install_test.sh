@@ -16,6 +16,9 @@ build_dir=$(realpath "$2")
 lint=${3:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# lintian leaves its caches (mldbm-elf-*) in the temporary folder.
+source "$(dirname "$0")/own_home.sh"
+own_home "$scratch/own"
 
 case $mode in
     tree)

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/character_width.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
-#include "console/screen_record.hpp"
 
 namespace almanac {
 namespace {
@@ -74,6 +74,13 @@ TEST(LineEditor, EditsAsTheTerminalWould) {
          {"1 ", "1 " + e_acute + "\xe2\x82\xac\b \b\b \b"}},
         {"bytes that are no character are a stand-in each", "1\xc0\x80" "2\xc3" "\x7f", 79,
          {"1??2", "1??2?\b \b"}},
+        {"a form cut off by a digit is one stand-in", "1\xe2\x82" "2", 79, {"1?2", "1?2"}},
+        {"a cut-off form erased as one column", "1\xe2\x82" "2\x7f\x7f", 79, {"1", "1?2\b \b\b \b"}},
+        {"four bytes cut off by a digit", "\xf0\x9f\x98" "1", 79, {"?1", "?1"}},
+        {"a cut-off form before a whole character", "\xf0\x9f\x98\xe2\x82\xac", 79,
+         {"?\xe2\x82\xac", "?\xe2\x82\xac"}},
+        {"a cut-off form at the end of input", "1\xf0\x9f\x98", 79, {"1?", "1?"}},
+        {"a cut-off form in a paste", "\x1b[200~\xe2\x82" "2\x1b[201~", 79, {"?2", "?2"}},
         {"a paste's printable text is typed, its controls are not",
          "1\x1b[200~2\r\x7f\x1b" "3\x1b[201~\r", 79, {"123", "123\n", true}},
     };

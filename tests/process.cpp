@@ -174,6 +174,8 @@ TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<
     TerminalChild child{-1, -1, -1, {}};
     check(::openpty(&child.master, &child.slave, nullptr, nullptr, &size) == 0, "openpty");
     check(::tcgetattr(child.slave, &child.original) == 0, "tcgetattr");
+    child.original.c_cc[VMIN] = setup.read_minimum;
+    check(::tcsetattr(child.slave, TCSANOW, &child.original) == 0, "tcsetattr");
     child.pid = ::fork();
     check(child.pid >= 0, "fork");
     if (child.pid == 0) {

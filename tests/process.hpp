@@ -63,6 +63,7 @@ struct TerminalSetup {
     const char* locale = nullptr;
     bool hangup_ignored = false;  // as under nohup
     const char* term = "xterm";
+    cc_t read_minimum = 1;  // the terminal's MIN (stty min) when the program starts
 };
 
 // A child process in a session of its own whose standard input, output and

@@ -30,10 +30,14 @@ Shown record(const std::vector<std::string>& writes) {
 TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
     const char* const before = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = before != nullptr ? before : "C";
-    // The widths come from the locale. Under qemu-user on a target of the
-    // other byte order the host's compiled locales cannot be read; the rows
-    // that need one are left out there.
+    // On POSIX the widths are read as UTF-8's in a UTF-8 locale. Under
+    // qemu-user on a target of the other byte order the host's compiled
+    // locales cannot be read; the rows that need one are left out there.
+#ifdef _WIN32
+    const bool widths_known = true;
+#else
     const bool widths_known = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+#endif
     const std::string wide = "\xe5\xb9\xb4";  // two columns
     const std::string accent = "\xcc\x81";   // combining
     const auto accents = [&](int count) {
@@ -66,6 +70,7 @@ TEST(ScreenRecord, DrawsTheLinesAsTheTerminalShowsThem) {
          {"Prompt\n", "2", "\x80", "\b \b", "000"}, {"Prompt", "2000"}},
         {"only the last two lines of one write", {"one\ntwo\nthree\nfo", "ur"}, {"three", "four"}},
         {"a wide character erased column by column", {wide, wide, "\b \b\b \b"}, {"", wide}, true},
+        {"an emoji beyond the first plane is wide too", {"200", "\xf0\x9f\x98\x80", "\b \b\b \b"}, {"", "200"}, true},
         {"a wide character split over two writes", {"1" + wide.substr(0, 2), wide.substr(2)}, {"", "1" + wide},
          true},
         {"a combining accent joins its letter", {"e" + accent, "x\b \b"}, {"", "e" + accent}, true},

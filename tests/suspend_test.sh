@@ -10,15 +10,29 @@ program=$1
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
 work=$(mktemp -d)
-server="almanac-suspend-$$"
+source "$(dirname "$0")/own_home.sh"
+own_home "$work"
+server=$work/tmux
 # tmux runs a pane's command with the login shell unless SHELL names one,
 # and a service account's login shell may be nologin.
 export SHELL=/bin/sh
-# The programs the rows started: a build that outlives its terminal must
-# not outlive the test.
-trap 'tmux -L "$server" kill-server 2>/dev/null || true
-      [ ! -s "$work/pids" ] || xargs kill -KILL < "$work/pids" 2>/dev/null || true
-      rm -rf "$work"' EXIT
+# However the test ends (a failed row, a deadline's TERM, Ctrl-C), what it
+# started ends with it: every process of every pane's session, stopped
+# ones too, the server, and the programs the rows started, which may have
+# outlived their terminal.
+cleanup() {
+    local pane
+    for pane in $(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null); do
+        ps -o pid= -s "$pane" | xargs -r kill -KILL 2>/dev/null || true
+    done
+    tmux -S "$server" kill-server 2>/dev/null || true
+    [ ! -s "$work/pids" ] || xargs kill -KILL < "$work/pids" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 # The deadline only bounds a failure: on a loaded machine a shell, tmux or
 # the program may take seconds to answer, and a count of polls would
@@ -33,21 +47,21 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
     done
     if "$@"; then return 0; fi
     echo "timed out waiting for $what"
-    tmux -L "$server" capture-pane -p -t "$main"
+    tmux -S "$server" capture-pane -p -t "$main"
     exit 1
 }
-pane_shows() { tmux -L "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
+pane_shows() { tmux -S "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
 last_line_is() {  # the pane's last line that is not empty
-    [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
+    [ "$(tmux -S "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
 }
 # pane_is TEXT: the pane shows that and nothing else, as after a clear that
 # has run (until then the last screen's lines, a prompt among them, stay).
-pane_is() { [ "$(tmux -L "$server" capture-pane -p -t "$main" | sed '/^$/d')" = "$1" ]; }
+pane_is() { [ "$(tmux -S "$server" capture-pane -p -t "$main" | sed '/^$/d')" = "$1" ]; }
 # runs COMMAND: the pane's foreground process is that command (an exec done).
-runs() { [ "$(tmux -L "$server" display-message -p -t "$main" '#{pane_current_command}')" = "$1" ]; }
+runs() { [ "$(tmux -S "$server" display-message -p -t "$main" '#{pane_current_command}')" = "$1" ]; }
 # state_is PID LETTERS: the process's state is one of them (T stopped, S asleep).
 state_is() { grep -q "^State:[[:space:]]*[$2]" "/proc/$1/status" 2>/dev/null; }
-keys() { tmux -L "$server" send-keys -t "$main" "$@"; }
+keys() { tmux -S "$server" send-keys -t "$main" "$@"; }
 # ended_with STATUS FILE [SETTINGS]: the status, and the settings at the end
 # the same as those saved in SETTINGS (before, the shell's own).
 ended_with() {
@@ -59,9 +73,9 @@ after_run() {  # after_run FILE: the shell writes the status and the settings
     keys "echo \"status \$?\" > $work/$1.tmp; stty -g > $work/$1.stty; mv $work/$1.tmp $work/$1" Enter
 }
 
-tmux -L "$server" new-session -d -s test -x 80 -y 30 "env -u ENV PS1='ready> ' sh -i"
-main=$(tmux -L "$server" display-message -p -t test '#{window_id}')  # the rows' own windows come and go
-tty=$(tmux -L "$server" display-message -p -t "$main" '#{pane_tty}')
+tmux -S "$server" new-session -d -s test -x 80 -y 30 "env -u ENV PS1='ready> ' sh -i"
+main=$(tmux -S "$server" display-message -p -t test '#{window_id}')  # the rows' own windows come and go
+tty=$(tmux -S "$server" display-message -p -t "$main" '#{pane_tty}')
 wait_until "the shell" pane_shows "ready>"
 
 keys "stty -g > $work/before; $program; stty -g > $work/stopped" Enter
@@ -154,8 +168,8 @@ ended_with 0 raw_like_kept raw_like
 keys "stty icanon echo iexten" Enter
 
 # Stopped by SIGSTOP from outside, which dash reports and leaves the
-# terminal in the program's mode for: fg shows the prompt and the entry
-# again all the same.
+# terminal in the program's mode for: a stop the program cannot tell, so
+# fg writes nothing again, and the digits typed stay in the entry.
 keys "clear; echo \$\$ > $work/shell" Enter
 wait_until "a clear pane" pane_is "ready>"
 keys "$program" Enter
@@ -166,9 +180,9 @@ pid=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
 kill -STOP "$pid"
 wait_until "the stop" pane_shows "Stopped"
 keys "fg" Enter
-wait_until "the entry shown again" last_line_is "19"
-[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 2 ] ||
-    { echo "the prompt not shown again"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
+wait_until "the program running again" state_is "$pid" S
+[ "$(tmux -S "$server" capture-pane -p -t "$main" | grep -c "^Enter year")" = 1 ] ||
+    { echo "the prompt shown again"; tmux -S "$server" capture-pane -p -t "$main"; exit 1; }
 keys "99" Enter
 wait_until "the report" pane_shows "vernal equinox   21  3 1999"
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
@@ -176,10 +190,70 @@ keys "n"
 after_run stopped_unseen
 ended_with 0 stopped_unseen
 
+# A job whose shell process stops or ends before the program (sh -c, as a
+# launcher script runs it): dash takes the terminal back at once, and leaves
+# its settings as it finds them. The program gives the user's settings back
+# all the same, at Ctrl-Z and at an ending, and never takes its own mode for
+# the user's at fg. (Pinned to one CPU, dash mostly has the terminal before
+# the program acts on the signal.)
+program_in_job() {  # the program's process, a child of the job's shell process
+    local job
+    job=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
+    [ -n "$job" ] && ps -o pid=,comm= --ppid "$job" | awk '$2 == "almanac" { print $1 }'
+}
+program_in_job_started() { [ -n "$(program_in_job)" ]; }
+pane_has_line() { tmux -S "$server" capture-pane -p -t "$main" | grep -qxF -- "$1"; }
+gone_or_zombie() { ! kill -0 "$1" 2>/dev/null || state_is "$1" Z; }
+settings_are() {  # settings_are FILE: the terminal's settings are those saved there
+    [ "$(stty -F "$tty" -g)" = "$(cat "$work/$1")" ]
+}
+for key in C-z 'C-\'; do
+    keys "clear; echo \$\$ > $work/shell" Enter
+    wait_until "a clear pane" pane_is "ready>"
+    keys "taskset -c 0 sh -c '$program; echo END'" Enter
+    wait_until "the prompt ($key)" pane_shows "Enter year"
+    wait_until "the program's process ($key)" program_in_job_started
+    pid=$(program_in_job)
+    echo "$pid" >> "$work/pids"
+    keys "19"
+    wait_until "the echo ($key)" last_line_is "19"
+    keys "$key"
+    if [ "$key" = C-z ]; then
+        wait_until "the stop ($key)" state_is "$pid" T
+        wait_until "the settings given back at the stop" settings_are before
+        keys "fg" Enter
+        wait_until "the console's mode after fg" raw_again
+        keys "99" Enter
+        wait_until "the question ($key)" last_line_is "Do you want to enter another year (Y/N)?"
+        keys "n"
+        wait_until "the job's end ($key)" pane_has_line "END"
+    else
+        wait_until "the end by the signal ($key)" gone_or_zombie "$pid"
+    fi
+    wait_until "the settings given back at the end ($key)" settings_are before
+done
+
+# Stopped by SIGSTOP from outside (dash leaves the program's mode on the
+# terminal as it takes it), then ended by SIGTERM in the background: the
+# user's settings are given back.
+keys "clear; echo \$\$ > $work/shell" Enter
+wait_until "a clear pane" pane_is "ready>"
+keys "$program" Enter
+wait_until "the prompt" pane_shows "Enter year"
+pid=$(ps -o pid= --ppid "$(cat "$work/shell")" | tr -d ' ')
+echo "$pid" >> "$work/pids"
+kill -STOP "$pid"
+wait_until "the stop" pane_shows "Stopped"
+raw_again || { echo "the console's mode not left on by dash"; exit 1; }
+kill -TERM "$pid"
+kill -CONT "$pid"
+wait_until "the end by SIGTERM in the background" gone_or_zombie "$pid"
+wait_until "the settings given back from the background" settings_are before
+
 # ----- bash, whose fg gives a job back the mode it stopped in
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
 wait_until "bash" runs bash
-pane_count() { { tmux -L "$server" capture-pane -p -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
+pane_count() { { tmux -S "$server" capture-pane -p -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
 
 # Started in the background: nothing shown until fg, then the title once.
 # (set -b: bash reports a job's stop when it happens, not at its next
@@ -188,7 +262,7 @@ keys "stty -g > $work/before; set -b; clear" Enter
 wait_until "a clear pane" pane_is "ready>"
 keys "$program &" Enter
 wait_until "the stop by the terminal" pane_shows "Stopped"
-pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
+pane_count "almanac - full" | grep -qx 0 || { echo "a background start wrote"; tmux -S "$server" capture-pane -p -t "$main"; exit 1; }
 keys "fg" Enter
 wait_until "the prompt" last_line_is "Enter year (Enter 1 before Christ as -1, etc)"
 pane_count "almanac - full" | grep -qx 1 || { echo "the title not once"; exit 1; }
@@ -258,8 +332,8 @@ wait_until "the entry shown again" last_line_is "19"
 pane_count "Enter year" | grep -qx 2 || { echo "the prompt not shown again once"; exit 1; }
 keys "99" Enter
 wait_until "the report" pane_shows "vernal equinox   21  3 1999"
-[ "$(tmux -L "$server" capture-pane -p -t "$main" | grep -A1 "^Enter year" | tail -1)" = 1999 ] ||
-    { echo "the entry not shown once"; tmux -L "$server" capture-pane -p -t "$main"; exit 1; }
+[ "$(tmux -S "$server" capture-pane -p -t "$main" | grep -A1 "^Enter year" | tail -1)" = 1999 ] ||
+    { echo "the entry not shown once"; tmux -S "$server" capture-pane -p -t "$main"; exit 1; }
 wait_until "the question" last_line_is "Do you want to enter another year (Y/N)?"
 keys "n"
 after_run entry_bg_fg
@@ -289,13 +363,13 @@ ended_with 0 question_bg_fg
 # the entry stands right below the prompt, an empty line below it, and the
 # listing's first line begins its row.
 rows_after_last() {  # rows_after_last PATTERN: the three rows below the last row that begins so
-    tmux -L "$server" capture-pane -p -S - -t "$main" |
+    tmux -S "$server" capture-pane -p -S - -t "$main" |
         awk -v p="$1" 'index($0, p) == 1 { n = NR } { row[NR] = $0 } END { print row[n + 1]; print row[n + 2]; print row[n + 3] }'
 }
 # resize_to COLUMNS: the pane's terminal has that width (tmux may set it later).
 columns_are() { [ "$(stty -F "$tty" size)" = "30 $1" ]; }
 resize_to() {
-    tmux -L "$server" resize-window -t "$main" -x "$1"
+    tmux -S "$server" resize-window -t "$main" -x "$1"
     wait_until "the width $1" columns_are "$1"
 }
 resize_to 107
@@ -385,11 +459,11 @@ for row in "${cases[@]}"; do
         zsh) command="zsh -f -i" ;;
         *) command="$shell -i" ;;
     esac
-    tmux -L "$server" new-window -d -t test -n "$window" "env -u ENV PS1='ready> ' $command"
-    in_window() { tmux -L "$server" send-keys -t "test:$window" "$@"; }
-    window_shows() { tmux -L "$server" capture-pane -p -t "test:$window" | grep -qF -- "$1"; }
+    tmux -S "$server" new-window -d -t test -n "$window" "env -u ENV PS1='ready> ' $command"
+    in_window() { tmux -S "$server" send-keys -t "test:$window" "$@"; }
+    window_shows() { tmux -S "$server" capture-pane -p -t "test:$window" | grep -qF -- "$1"; }
     # zsh says suspended where the others say Stopped.
-    window_shows_stop() { tmux -L "$server" capture-pane -p -t "test:$window" | grep -qiE -- "(stopped|suspended)$1"; }
+    window_shows_stop() { tmux -S "$server" capture-pane -p -t "test:$window" | grep -qiE -- "(stopped|suspended)$1"; }
     # (mksh keeps a prompt of its own for root, whatever PS1 it inherits.)
     in_window "PS1='ready> '" Enter
     wait_until "$shell" window_shows "ready>"
@@ -410,13 +484,13 @@ for row in "${cases[@]}"; do
     wait_until "the job stopped again by the terminal ($row)" window_shows_stop " \\(tty output\\)"
     shell_gone() { ! kill -0 "$shell_pid" 2>/dev/null; }
     case $ending in
-        close) tmux -L "$server" kill-window -t "test:$window" ;;
+        close) tmux -S "$server" kill-window -t "test:$window" ;;
         disown) in_window "disown; exit" Enter ;;
         exit) in_window "exit" Enter ;;
     esac
     if [ "$ending" != close ]; then
         # The warning about stopped jobs, then exit once more.
-        warned() { tmux -L "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE '(stopped|suspended) jobs'; }
+        warned() { tmux -S "$server" capture-pane -p -t "test:$window" 2>/dev/null | grep -qiE '(stopped|suspended) jobs'; }
         gone_or_warned() { shell_gone || warned; }
         wait_until "the shell's end or its warning ($row)" gone_or_warned
         shell_gone || in_window "exit" Enter 2>/dev/null || true
@@ -431,9 +505,9 @@ done
 # closes: the terminal can never be had again, and the program ends with
 # status 0, with nothing written. (Under dash: bash ends a stopped job with
 # SIGTERM as it exits.)
-tmux -L "$server" new-window -d -t test -n hup "env -u ENV PS1='ready> ' dash -i"
-in_hup() { tmux -L "$server" send-keys -t "test:hup" "$@"; }
-hup_shows() { tmux -L "$server" capture-pane -p -t "test:hup" | grep -qF -- "$1"; }
+tmux -S "$server" new-window -d -t test -n hup "env -u ENV PS1='ready> ' dash -i"
+in_hup() { tmux -S "$server" send-keys -t "test:hup" "$@"; }
+hup_shows() { tmux -S "$server" capture-pane -p -t "test:hup" | grep -qF -- "$1"; }
 wait_until "dash" hup_shows "ready>"
 in_hup "sh -c 'trap \"\" HUP; $program; echo \"status \$?\" > $work/hup.tmp; mv $work/hup.tmp $work/hup' & echo \$! > $work/hup_job" Enter
 wait_until "the job's process (SIGHUP ignored)" test -s "$work/hup_job"
@@ -443,7 +517,7 @@ wait_until "the program's process (SIGHUP ignored)" hup_program_started
 hup_pid=$(hup_program)
 echo "$hup_pid" >> "$work/pids"
 wait_until "the stop by the terminal (SIGHUP ignored)" state_is "$hup_pid" T
-tmux -L "$server" kill-window -t "test:hup"
+tmux -S "$server" kill-window -t "test:hup"
 wait_until "the end (SIGHUP ignored, never in the foreground)" test -s "$work/hup"
 grep -qx "status 0" "$work/hup" || { echo "not status 0 at the hangup in the background: $(cat "$work/hup")"; exit 1; }
 
@@ -451,11 +525,11 @@ grep -qx "status 0" "$work/hup" || { echo "not status 0 at the hangup in the bac
 # the year in the foreground: it ends as SIGHUP ends it, whether the
 # hangup's signal or the end of its input comes first. (The shell around
 # it ignores SIGHUP, to tell the status.)
-tmux -L "$server" new-window -d -t test -n fg_hup \
+tmux -S "$server" new-window -d -t test -n fg_hup \
     "sh -c 'trap \"\" HUP; perl -e \"\\\$SIG{HUP} = q(DEFAULT); exec @ARGV\" $program; echo \"status \$?\" > $work/fg_hup.tmp; mv $work/fg_hup.tmp $work/fg_hup'"
-fg_hup_shows() { tmux -L "$server" capture-pane -p -t "test:fg_hup" | grep -qF -- "$1"; }
+fg_hup_shows() { tmux -S "$server" capture-pane -p -t "test:fg_hup" | grep -qF -- "$1"; }
 wait_until "the prompt (SIGHUP at its default)" fg_hup_shows "Enter year"
-tmux -L "$server" kill-window -t "test:fg_hup"
+tmux -S "$server" kill-window -t "test:fg_hup"
 wait_until "the end (SIGHUP at its default)" test -s "$work/fg_hup"
 grep -qx "status 129" "$work/fg_hup" || { echo "not ended by SIGHUP at the hangup: $(cat "$work/fg_hup")"; exit 1; }
 

@@ -66,17 +66,26 @@ bool terminal_is_ours() {
     return controlling_terminal == 0 || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
 }
 
-// Every signal is blocked here, SIGTTOU too, so the terminal calls never stop
-// the program. Installed with SA_RESETHAND: the raise is delivered, with the
-// default action, as soon as the handler returns (a fault, by its
-// instruction faulting again).
-extern "C" void on_ending_signal(int signal_number) {
+// Puts the user's values of the console's fields back on the terminal as it
+// is now: always while the terminal is the program's; from the background
+// only while the fields are still the console's mode (a job-control shell
+// may take the terminal before the console can give it back, and then puts
+// its own settings on it, or none). False where the terminal is left as it is.
+// The caller blocks SIGTTOU, so that the calls never stop the program.
+bool give_back(const OwnedModes& modes) {
     termios now{};
-    if (raw_mode_active != 0 && owned_modes != nullptr && terminal_is_ours() &&
-        ::tcgetattr(STDIN_FILENO, &now) == 0) {
-        const termios restored = with_fields(now, owned_modes->user, owned_modes->mask);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &restored);
-    }
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;  // no terminal to give back
+    if (!terminal_is_ours() && fields_of(now, modes.mask) != RAW_MODE) return false;
+    const termios restored = with_fields(now, modes.user, modes.mask);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &restored);
+    return true;
+}
+
+// Every signal is blocked here, SIGTTOU too. Installed with SA_RESETHAND: the
+// raise is delivered, with the default action, as soon as the handler
+// returns (a fault, by its instruction faulting again).
+extern "C" void on_ending_signal(int signal_number) {
+    if (raw_mode_active != 0 && owned_modes != nullptr) static_cast<void>(give_back(*owned_modes));
     raw_mode_active = 0;
     if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
 }
@@ -204,11 +213,12 @@ void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
 
 // Every continue is a come-back, whether the console saw the stop or not
 // (SIGSTOP; a shell that leaves the terminal in the console's mode): the
-// terminal may have changed in every way meanwhile.
+// terminal's settings may have changed in every way meanwhile.
 void TerminalConsole::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (pending.break_key) act_on_break();
-    if ((pending.stop != 0 && stop(pending.stop)) || pending.continued) comeback_owed_ = true;
+    if (pending.stop != 0 && stop(pending.stop)) stopped_ = true;
+    if (stopped_ || pending.continued) comeback_owed_ = true;
     if (pending.resized) resize();
     if (comeback_owed_) come_back();
 }
@@ -236,14 +246,18 @@ bool TerminalConsole::stop(int signal_number) {
 }
 
 // After a continue, once the program has the terminal again: the settings
-// as they are now, the console's mode, and what the dialogue waits under
-// written again.
+// as they are now and the console's mode; and what the dialogue waits under
+// written again after a stop the console can tell: one it stopped in
+// itself, or one that took its mode off the terminal. A continue that
+// follows no stop, or a SIGSTOP that left the terminal as it was, writes
+// nothing.
 void TerminalConsole::come_back() {
     if (!terminal_is_ours()) return;
     comeback_owed_ = false;
-    take_up_settings();
+    const bool mode_kept = take_up_settings();
     enter_raw_mode();
-    prepare_redraw(true);
+    if (stopped_ || !mode_kept) prepare_redraw(true);
+    stopped_ = false;
 }
 
 // The terminal has a new width: the entry, if one is shown, may take all
@@ -258,6 +272,7 @@ void TerminalConsole::resize() {
 bool TerminalConsole::wait_for_terminal() {
     while (!terminal_is_ours()) {
         if (posix::stop_until_foreground() == posix::Foreground::lost) return false;
+        stopped_ = true;
         act_on_signals();
     }
     return true;
@@ -303,8 +318,11 @@ void TerminalConsole::prepare_redraw(bool whole) {
         return;
     }
     // The entry is written whole: the echo of its last edit, if the
-    // terminal has yet to take it, goes with the rest.
-    if (entry_.shown()) drop_output(output().size());
+    // terminal has yet to take it, goes with the rest. An entry Enter has
+    // ended stands on the cursor's line until the terminal takes its line
+    // break, which is left to follow; once it has, the line below is empty.
+    if (entry_.ending() && output().empty()) return;
+    if (entry_.shown() && !entry_.ending()) drop_output(output().size());
     const std::string_view waited_on{waited_on_.data(), waited_on_length_};
     if (whole && prompt_ends_line_) {
         clear_line();
@@ -327,19 +345,22 @@ void TerminalConsole::prepare_redraw(bool whole) {
 // back; found while the console's mode was still up (a stop it could not
 // see), fields that are the console's own are the console's, left there or
 // given back by a shell that restores a job's mode on fg, and the user's
-// stay as they were.
-void TerminalConsole::take_up_settings() {
+// stay as they were. True if the console's mode was found so, up and
+// untouched (or nothing could be read).
+bool TerminalConsole::take_up_settings() {
     columns_ = terminal_columns();
     termios now{};
-    if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;
     const ModeFields found = fields_of(now, modes_.mask);
-    if (!settings_taken_ || raw_mode_active == 0 || found != RAW_MODE) modes_.user = found;
+    const bool mode_kept = settings_taken_ && raw_mode_active != 0 && found == RAW_MODE;
+    if (!mode_kept) modes_.user = found;
     settings_taken_ = true;
     editing_ = {now.c_cc[VERASE], now.c_cc[VWERASE], now.c_cc[VKILL]};
     interrupt_ = now.c_cc[VINTR];
     suspend_ = now.c_cc[VSUSP];
     bare_line_feeds_ = (now.c_oflag & OPOST) == 0 || (now.c_oflag & ONLCR) == 0;
     entry_.adapt(editing_, columns_);
+    return mode_kept;
 }
 
 // The flag goes up first: a signal that comes between the two then restores
@@ -351,11 +372,12 @@ void TerminalConsole::enter_raw_mode() {
     if (!apply(RAW_MODE)) raw_mode_active = 0;
 }
 
-// Safe to do twice; leaves a terminal that is not the program's alone.
+// Safe to do twice. The mode stays the console's own, to be given back
+// later, where the terminal is in the background's hands with settings
+// that a shell has put on it.
 void TerminalConsole::leave_raw_mode() {
     if (raw_mode_active == 0) return;
-    if (terminal_is_ours()) apply(modes_.user);
-    raw_mode_active = 0;
+    if (posix::with_signal_blocked(SIGTTOU, [this] { return give_back(modes_); })) raw_mode_active = 0;
 }
 
 // Puts the fields on top of the terminal's settings as they are now, so that

@@ -11,14 +11,18 @@
 // anything when started there, whenever it waits for a key, and for any
 // output the terminal refuses (stty tostop), whatever signal mask it
 // inherited. At every continue, once it has the terminal again, the console
-// reads the terminal's settings and width afresh, takes up its mode again
-// and writes again what the dialogue waits under (the question, or the
-// prompt and the entry as the line editor holds it), or else the screen
-// line it was on, from its record of what the terminal has shown; a resize
-// writes the entry again. A terminal that hangs up ends the program: the
+// reads the terminal's settings and width afresh and takes up its mode
+// again. After a stop it can tell (its own, or one that took its mode off
+// the terminal), it writes again what the dialogue waits under (the
+// question, or the prompt and the entry as the line editor holds it), or
+// else the screen line it was on, from its record of what the terminal has
+// shown; a resize writes the entry again. A terminal that hangs up ends the program: the
 // end of input while it waits for a key, failed output while it writes; as
 // SIGHUP does, unless SIGHUP is ignored.
-// A break in the background ends the program without touching the terminal.
+// A break in the background ends the program without touching the terminal
+// but for the settings: every ending gives the user's back, from the
+// background too where the terminal is still in the console's mode (a shell
+// may take it over before the console has given it back, and leave it so).
 // When the terminal is not the program's controlling terminal, its interrupt
 // character is read as a key and acts as the break, and its suspend
 // character is ignored.
@@ -96,7 +100,7 @@ private:
     bool wait_for_terminal();
 
     // Terminal modes.
-    void take_up_settings();
+    bool take_up_settings();
     void enter_raw_mode();
     void leave_raw_mode();
     bool apply(ModeFields fields) const;
@@ -124,7 +128,8 @@ private:
     bool erase_in_line_ = false;    // the terminal empties a line with ESC [ K
 
     bool settings_taken_ = false;
-    bool comeback_owed_ = false;  // stopped and continued, not yet with the terminal again
+    bool comeback_owed_ = false;  // continued, not yet with the terminal again
+    bool stopped_ = false;        // and stopped by the console's own stop before
 
     // What the terminal shows, and the text that writes it again after a
     // stop, written ahead of the rest of the output.

@@ -43,12 +43,8 @@ BOOL WINAPI on_control(DWORD event) {
     }
 }
 
-// The longest run of the program's text converted at a time; the buffers
-// take it with a carriage return before each of its line feeds.
-constexpr std::size_t RUN = 1024;
+}  // namespace
 
-// The first part of text, at most RUN bytes, up to and with its first line
-// feed, and never ending inside a character.
 std::string_view next_run(std::string_view text) {
     const std::size_t line_feed = text.find('\n');
     std::size_t end = std::min({text.size(), RUN, line_feed == std::string_view::npos ? RUN : line_feed + 1});
@@ -57,8 +53,6 @@ std::string_view next_run(std::string_view text) {
     }
     return text.substr(0, end);
 }
-
-}  // namespace
 
 void catch_break() {
     break_signal = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -115,22 +109,35 @@ DWORD write_whole(const Unit* next, std::size_t count, Write write) {
 
 }  // namespace
 
+std::size_t console_units(std::string_view run, std::span<wchar_t, RUN_UNITS> units) {
+    const bool ends_line = run.back() == '\n';
+    const std::string_view characters = run.substr(0, run.size() - (ends_line ? 1 : 0));
+    int count = characters.empty()
+                    ? 0
+                    : ::MultiByteToWideChar(CP_UTF8, 0, characters.data(), static_cast<int>(characters.size()),
+                                            units.data(), static_cast<int>(units.size()));
+    if (ends_line) {
+        units[static_cast<std::size_t>(count++)] = L'\r';
+        units[static_cast<std::size_t>(count++)] = L'\n';
+    }
+    return static_cast<std::size_t>(count);
+}
+
+std::size_t file_bytes(std::string_view run, std::span<char, RUN_BYTES> bytes) {
+    std::size_t count = 0;
+    for (const char c : run) {
+        if (c == '\n') bytes[count++] = '\r';
+        bytes[count++] = c;
+    }
+    return count;
+}
+
 DWORD write_to_console(HANDLE output, std::string_view text) {
-    std::array<wchar_t, RUN + 2> units{};
+    std::array<wchar_t, RUN_UNITS> units{};
     while (!text.empty()) {
         const std::string_view run = next_run(text);
         text.remove_prefix(run.size());
-        const bool ends_line = run.back() == '\n';
-        const std::string_view characters = run.substr(0, run.size() - (ends_line ? 1 : 0));
-        int count = characters.empty()
-                        ? 0
-                        : ::MultiByteToWideChar(CP_UTF8, 0, characters.data(), static_cast<int>(characters.size()),
-                                                units.data(), static_cast<int>(units.size()));
-        if (ends_line) {
-            units[static_cast<std::size_t>(count++)] = L'\r';
-            units[static_cast<std::size_t>(count++)] = L'\n';
-        }
-        const DWORD error = write_whole(units.data(), static_cast<std::size_t>(count),
+        const DWORD error = write_whole(units.data(), console_units(run, units),
                                         [output](const wchar_t* next, DWORD size, DWORD* written) {
                                             return ::WriteConsoleW(output, next, size, written, nullptr);
                                         });
@@ -140,16 +147,11 @@ DWORD write_to_console(HANDLE output, std::string_view text) {
 }
 
 DWORD write_to_file(HANDLE output, std::string_view text) {
-    std::array<char, 2 * RUN> bytes{};
+    std::array<char, RUN_BYTES> bytes{};
     while (!text.empty()) {
         const std::string_view run = next_run(text);
         text.remove_prefix(run.size());
-        std::size_t count = 0;
-        for (const char c : run) {
-            if (c == '\n') bytes[count++] = '\r';
-            bytes[count++] = c;
-        }
-        const DWORD error = write_whole(bytes.data(), count,
+        const DWORD error = write_whole(bytes.data(), file_bytes(run, bytes),
                                         [output](const char* next, DWORD size, DWORD* written) {
                                             return ::WriteFile(output, next, size, written, nullptr);
                                         });

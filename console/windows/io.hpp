@@ -32,10 +32,6 @@ class Console;
 
 namespace almanac::windows {
 
-// A pipe closed by its reader: the status a shell shows on Linux, where
-// SIGPIPE ends the program.
-inline constexpr int CLOSED_PIPE_STATUS = 141;
-
 // The Console's attention flag, never raised: the Windows consoles look for
 // the break after every write (the handler's thread cannot raise a flag
 // that the program's reads without synchronising).
@@ -63,6 +59,17 @@ std::optional<ConsoleModes> console_modes(HANDLE input, HANDLE output);
 void keep_modes(HANDLE input, HANDLE output, const ConsoleModes& found);
 // Gives back the modes kept, if any; safe to call again.
 void give_back_modes();
+
+// The text is written a run at a time: at most RUN bytes, up to and with
+// its first line feed, never ending inside a character.
+inline constexpr std::size_t RUN = 1024;
+std::string_view next_run(std::string_view text);
+// A run as a console takes it, UTF-16, and as a file does, bytes, a line
+// feed as CR LF; how many units or bytes.
+inline constexpr std::size_t RUN_UNITS = RUN + 2;
+inline constexpr std::size_t RUN_BYTES = 2 * RUN;
+std::size_t console_units(std::string_view run, std::span<wchar_t, RUN_UNITS> units);
+std::size_t file_bytes(std::string_view run, std::span<char, RUN_BYTES> bytes);
 
 // Writes the UTF-8 text through write_units, a line feed as CR LF: as
 // UTF-16 to a console (WriteConsoleW), as bytes to a file or pipe

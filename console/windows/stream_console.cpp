@@ -1,5 +1,7 @@
 #include "console/windows/stream_console.hpp"
 
+#include <algorithm>
+
 #include "console/windows/io.hpp"
 
 namespace almanac {
@@ -58,7 +60,7 @@ void StreamConsole::report_runtime_error(int number, RuntimeErrorSite site) {
 // writer has gone ends the input as an end of file does. A read that the
 // break cut short (the handler's cancel, or a console's own line entry)
 // waits for the handler to record it.
-std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {
+std::size_t StreamConsole::read_bytes(std::span<std::uint8_t> room) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     while (true) {
         flush();
@@ -72,6 +74,50 @@ std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {
         act_on_break();
     }
     windows::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
+}
+
+std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {
+    if (started_ && encoding_ == windows::InputEncoding::utf8) return read_bytes(room);
+    if (!started_) return read_start(room);
+    return read_utf16(room);
+}
+
+// The raw bytes a read may take so that their text fits the room.
+std::span<std::uint8_t> StreamConsole::raw_room(std::size_t room) {
+    std::size_t size = raw_.size();
+    while (size > 1 && windows::Utf16Decoder::most_written(size) > room) size /= 2;
+    return std::span(raw_).first(size);
+}
+
+// The first read: enough bytes to tell whether a mark begins the input.
+std::size_t StreamConsole::read_start(std::span<std::uint8_t> room) {
+    started_ = true;
+    const std::span<std::uint8_t> raw = raw_room(room.size());
+    std::size_t got = 0;
+    std::size_t more = 0;
+    do {
+        more = read_bytes(raw.subspan(got));
+        got += more;
+    } while (more > 0 && windows::may_begin_mark(raw.first(got)));
+    const windows::InputStart start = windows::input_start(raw.first(got));
+    encoding_ = start.encoding;
+    const std::span<const std::uint8_t> text = raw.subspan(start.mark, got - start.mark);
+    if (encoding_ == windows::InputEncoding::utf16) {
+        const std::size_t written = utf16_.decode(text, room);
+        return written > 0 ? written : read_utf16(room);
+    }
+    if (text.empty() && got > 0) return read_bytes(room);  // the mark alone, so far
+    std::copy(text.begin(), text.end(), room.begin());
+    return text.size();
+}
+
+std::size_t StreamConsole::read_utf16(std::span<std::uint8_t> room) {
+    while (true) {
+        const std::span<std::uint8_t> raw = raw_room(room.size());
+        const std::size_t got = read_bytes(raw);
+        if (got == 0) return utf16_.finish(room);
+        if (const std::size_t written = utf16_.decode(raw.first(got), room); written > 0) return written;
+    }
 }
 
 }  // namespace almanac

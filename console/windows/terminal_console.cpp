@@ -27,46 +27,6 @@ bool enter_output_mode(HANDLE output, DWORD found) {
            ::SetConsoleMode(output, (found | ENABLE_PROCESSED_OUTPUT) & ~wrap) != 0;
 }
 
-bool is_modifier(WORD virtual_key) {
-    switch (virtual_key) {
-        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-        case VK_LWIN: case VK_RWIN:
-            return true;
-        default: return false;
-    }
-}
-
-// The PC keyboard's extended code of a key from its scan code: the same,
-// but for F11 and F12, whose codes follow F10's otherwise.
-std::uint8_t extended_code(WORD scan_code) {
-    if (scan_code == 0x57) return scan::f11;
-    if (scan_code == 0x58) return scan::f12;
-    return static_cast<std::uint8_t>(scan_code);
-}
-
-Key character_key(char32_t c) {
-    Key key{false, 0, {}, 0, Paste::none};
-    const auto put = [&key](unsigned value) { key.bytes[key.length++] = static_cast<std::uint8_t>(value); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-    return key;
-}
-
-constexpr char32_t REPLACEMENT = 0xFFFD;  // a surrogate without its other half
-
 }  // namespace
 
 bool TerminalConsole::usable() {
@@ -123,26 +83,6 @@ void TerminalConsole::take_width() {
     if (::GetConsoleScreenBufferInfo(output_, &info) != 0 && info.dwSize.X > 0) columns_ = info.dwSize.X;
 }
 
-std::optional<Key> TerminalConsole::key_of(const KEY_EVENT_RECORD& event) {
-    const wchar_t unit = event.uChar.UnicodeChar;
-    if (unit == 0) {
-        if (is_modifier(event.wVirtualKeyCode)) return std::nullopt;
-        return Key{true, extended_code(event.wVirtualScanCode), {}, 0, Paste::none};
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        high_surrogate_ = unit;
-        return std::nullopt;
-    }
-    const wchar_t high = high_surrogate_;
-    high_surrogate_ = 0;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        if (high == 0) return character_key(REPLACEMENT);
-        return character_key(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
-                             (static_cast<char32_t>(unit) - 0xDC00));
-    }
-    return character_key(unit);
-}
-
 // The next key pressed (a console has no end of input); the break is acted
 // on before every wait and after every read.
 std::optional<Key> TerminalConsole::next_key() {
@@ -166,7 +106,7 @@ std::optional<Key> TerminalConsole::next_key() {
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             take_width();
         } else if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0) {
-            if (auto key = key_of(record.Event.KeyEvent)) {
+            if (auto key = keys_.take(record.Event.KeyEvent)) {
                 const unsigned presses = record.Event.KeyEvent.wRepeatCount;
                 repeat_ = presses > 1 ? presses - 1 : 0;
                 repeated_ = key;

@@ -2,9 +2,7 @@
 // console's.
 //
 // Keys come from ReadConsoleInputW, each key press as the key the line
-// editor and the key read take: a character as its UTF-8 bytes, from UTF-16
-// (a surrogate pair as one character), and any other key but a modifier as
-// an extended key with its scan code. Line entry is the console's own
+// editor and the key read take (ConsoleKeys). Line entry is the console's own
 // (LineEntry), with echo and erase by each character's width; everything is
 // written as UTF-16 through WriteConsoleW, so any character typed shows as
 // itself, and every write is shown at once. The console's width is read at
@@ -33,6 +31,7 @@
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
 #include "console/line_entry.hpp"
+#include "console/windows/console_keys.hpp"
 #include "console/windows/io.hpp"
 
 namespace almanac {
@@ -62,9 +61,6 @@ private:
     void settle();
     void take_width();
     std::optional<Key> next_key();
-    // The key of a key press, if it makes one; a surrogate's first half
-    // waits for its second.
-    std::optional<Key> key_of(const KEY_EVENT_RECORD& event);
 
     std::array<char, 4096> output_buffer_;
     HANDLE input_;
@@ -72,7 +68,7 @@ private:
     int columns_ = SCREEN_WIDTH;
     std::optional<Key> repeated_;  // a key held down, owed repeat_ more times
     unsigned repeat_ = 0;
-    wchar_t high_surrogate_ = 0;
+    windows::ConsoleKeys keys_;
     LineEntry entry_;
 };
 
