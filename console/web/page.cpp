@@ -37,17 +37,19 @@ EM_JS(long, almanac_read_standard_input, (std::uint8_t* room, std::size_t size),
         }
     }
 });
-EM_JS(int, almanac_write_standard_output, (const char* text, std::size_t length), {
+// 0: all written; 1: the reader of a pipe has gone; 2: another failure.
+EM_JS(int, almanac_write_to, (int descriptor, const char* text, std::size_t length), {
     const fs = require("fs");
     let done = 0;
     while (done < length) {
         try {
-            done += fs.writeSync(1, HEAPU8, text + done, length - done);
+            done += fs.writeSync(descriptor, HEAPU8, text + done, length - done);
         } catch (error) {
-            if (error.code !== "EAGAIN") return 0;
+            if (error.code === "EPIPE") return 1;
+            if (error.code !== "EAGAIN") return 2;
         }
     }
-    return 1;
+    return 0;
 });
 
 namespace almanac::web {
@@ -78,8 +80,12 @@ long read_standard_input(std::span<std::uint8_t> room) {
     return almanac_read_standard_input(room.data(), room.size());
 }
 
-bool write_standard_output(std::string_view text) {
-    return almanac_write_standard_output(text.data(), text.size()) != 0;
+WriteOutcome write_standard_output(std::string_view text) {
+    return static_cast<WriteOutcome>(almanac_write_to(1, text.data(), text.size()));
+}
+
+void write_standard_error(std::string_view text) {
+    static_cast<void>(almanac_write_to(2, text.data(), text.size()));
 }
 
 }  // namespace almanac::web

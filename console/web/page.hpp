@@ -31,8 +31,11 @@ void wait_for_key(int timeout_ms);
 void discard_keys();
 
 // Node.js's standard streams: what was read (0 at the end of input, -1 on
-// failure), and whether all was written.
+// failure), and how a write to standard output ended.
+enum class WriteOutcome { written, closed_pipe, failed };
 long read_standard_input(std::span<std::uint8_t> room);
-bool write_standard_output(std::string_view text);
+WriteOutcome write_standard_output(std::string_view text);
+// Writes what it can of text to standard error.
+void write_standard_error(std::string_view text);
 
 }  // namespace almanac::web

@@ -26,14 +26,19 @@ void StreamConsole::make_room() { flush(); }
 
 void StreamConsole::after_write() {}
 
-// A failed write is reported as on POSIX: error 101, on standard error,
-// which here is the same stream the report cannot reach; so the exit
-// status alone tells.
+// A failed write ends the program as on POSIX: quietly when the reader of
+// a pipe has gone, else with error 101, reported on standard error, as
+// standard output is what failed.
 void StreamConsole::flush() {
     if (output().empty()) return;
-    const bool written = web::write_standard_output(output());
+    const web::WriteOutcome outcome = web::write_standard_output(output());
     drop_output(output().size());
-    if (!written) throw ProgramExit{OUTPUT_ERROR};
+    if (outcome == web::WriteOutcome::closed_pipe) throw ProgramExit{CLOSED_PIPE_STATUS};
+    if (outcome == web::WriteOutcome::failed) {
+        web::write_standard_error(
+            runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, static_cast<std::uint16_t>(__LINE__)}).view());
+        throw ProgramExit{OUTPUT_ERROR};
+    }
 }
 
 void StreamConsole::report_runtime_error(int number, RuntimeErrorSite site) {
