@@ -7,7 +7,7 @@
 // times the empty page's time.
 "use strict";
 const path = require("path");
-const {launch} = require("../tests/web/browser.js");
+const {withBrowser} = require("../tests/web/browser.js");
 
 const [pageUrl, emptyUrl, scratch, roundsArg, checkArg] = process.argv.slice(2);
 const rounds = Number(roundsArg || 15);
@@ -48,17 +48,14 @@ async function measure(browser, url) {
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 (async () => {
-    const browser = await launch(scratch);
     const page = [];
     const empty = [];
-    try {
+    await withBrowser(scratch, async browser => {
         for (let round = 0; round < rounds; ++round) {
             page.push(await measure(browser, pageUrl));
             empty.push(await measure(browser, emptyUrl));
         }
-    } finally {
-        await browser.close();
-    }
+    });
     const pageMs = median(page.map(run => run.ms));
     const emptyMs = median(empty.map(run => run.ms));
     const bytes = page[0].bytes;

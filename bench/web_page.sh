@@ -6,6 +6,8 @@
 # profile of its own, removed at the end.
 #   bench/web_page.sh build/web/page [ROUNDS] [--check]
 set -euo pipefail
+# A failure inside $(...) ends the script there, with its own message.
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 page=$(realpath "$1")
 shift
@@ -16,8 +18,9 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-export HOME=$scratch/home TMPDIR=$scratch/tmp
-mkdir -p "$HOME" "$TMPDIR" "$scratch/site/empty"
+source tests/own_home.sh
+own_home "$scratch/own"
+mkdir -p "$scratch/site/empty"
 cp web/package.json web/package-lock.json "$scratch/"
 (cd "$scratch" && npm ci --ignore-scripts --no-audit --no-fund --no-update-notifier --loglevel=error >/dev/null)
 

@@ -1,25 +1,44 @@
 // Headless Chromium (Debian's) driven with puppeteer-core, for the page's
-// CI stage and its benchmark: a profile, home and temporary folder of the
-// caller's own, no network beyond what the page asks for, and the page's
-// terminal read through xterm.js's buffer.
+// CI stage and its benchmark: a home, temporary folder and profile of its
+// own, in the caller's scratch folder and removed when it has ended; no
+// network beyond what the page asks for; the page's terminal read through
+// xterm.js's buffer.
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
-async function launch(scratch) {
-    const profile = fs.mkdtempSync(path.join(scratch, "chromium-profile-"));
+// Runs body(browser) in a new browser, which ends with it.
+async function withBrowser(scratch, body) {
+    const own = fs.mkdtempSync(path.join(scratch, "chromium-"));
+    const home = path.join(own, "home");
+    const tmp = path.join(own, "tmp");
+    const profile = path.join(own, "profile");
+    for (const folder of [home, tmp, profile]) fs.mkdirSync(folder);
+    const env = {...process.env, HOME: home, TMPDIR: tmp, XDG_CONFIG_HOME: path.join(home, ".config"),
+                 XDG_CACHE_HOME: path.join(home, ".cache"), XDG_DATA_HOME: path.join(home, ".local/share"),
+                 XDG_STATE_HOME: path.join(home, ".local/state")};
+    delete env.XDG_RUNTIME_DIR;
     const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  `--user-data-dir=${profile}`];
+                  "--disable-breakpad", `--user-data-dir=${profile}`];
     if (process.getuid() === 0) args.push("--no-sandbox");
-    return puppeteer.launch({
-        executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-        headless: true,
-        args,
-        ignoreDefaultArgs: true,
-        env: process.env,
-    });
+    try {
+        const browser = await puppeteer.launch({
+            executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+            headless: true,
+            args,
+            ignoreDefaultArgs: true,
+            env,
+        });
+        try {
+            return await body(browser);
+        } finally {
+            await browser.close();
+        }
+    } finally {
+        fs.rmSync(own, {recursive: true, force: true});
+    }
 }
 
 // The terminal's rows, their trailing blanks left out; the last empty ones too.
@@ -47,4 +66,4 @@ async function waitForRows(page, what, test) {
     }
 }
 
-module.exports = {launch, rows, waitForRows};
+module.exports = {withBrowser, rows, waitForRows};

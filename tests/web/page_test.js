@@ -7,7 +7,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const {launch, rows, waitForRows} = require("./browser.js");
+const {withBrowser, rows, waitForRows} = require("./browser.js");
 
 const [url, fileUrl, scratch, expectedDir] = process.argv.slice(2);
 const expected = name => fs.readFileSync(path.join(expectedDir, name), "utf8");
@@ -215,9 +215,8 @@ const sessions = {
 };
 
 (async () => {
-    const browser = await launch(scratch);
     let failed = 0;
-    try {
+    await withBrowser(scratch, async browser => {
         for (const [name, session] of Object.entries(sessions)) {
             try {
                 await session(browser);
@@ -227,9 +226,7 @@ const sessions = {
                 console.log(`FAILED: ${name}: ${error.message}`);
             }
         }
-    } finally {
-        await browser.close();
-    }
+    });
     for (const problem of problems) console.log(`FAILED: ${problem}`);
     if (problems.length > 0) ++failed;
     console.log(`${Object.keys(sessions).length + 1 - failed} passed, ${failed} failed`);
