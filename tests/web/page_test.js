@@ -36,6 +36,11 @@ async function open(browser, address) {
     page.on("pageerror", error => problems.push(`an error in the page: ${error.message}`));
     await page.goto(address);
     await waitForRows(page, "the prompt", seen => seen.includes(PROMPT));
+    // The page keeps to its own files: what its policy refuses shows as an
+    // error in the console.
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', meta => meta.content)
+        .catch(() => "");
+    check(policy.startsWith("default-src 'none'; "), `the page's content security policy is "${policy}"`);
     return page;
 }
 
