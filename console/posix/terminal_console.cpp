@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/character_width.hpp"
 #include "console/posix/io.hpp"
 
 namespace almanac {
@@ -27,12 +29,47 @@ constexpr ModeFields RAW_MODE{0, 1, 0};
 // wider one's columns beyond them hold nothing of the program's.
 constexpr int MOST_BLANKS = 1024;
 constexpr std::string_view ERASE_IN_LINE = "\x1b[K";  // from the cursor to the line's end
+constexpr std::string_view ERASE_BELOW = "\x1b[J";    // from the cursor to the screen's end
 
 // Whether the terminal named by TERM empties a line with ESC [ K: every
 // terminal but one that says it is dumb, or says nothing.
 bool has_erase_in_line() {
     const char* const name = std::getenv("TERM");
     return name != nullptr && *name != '\0' && std::strcmp(name, "dumb") != 0;
+}
+
+// The bytes of the UTF-8 character that text begins with, as the key
+// decoder and the record of the screen take them: one for a byte that
+// begins none.
+std::size_t character_length(std::string_view text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    const std::size_t most = 1 + continuations_after(lead);
+    std::size_t length = 1;
+    while (length < most && length < text.size() &&
+           continues_character(lead, length, static_cast<std::uint8_t>(text[length]))) {
+        ++length;
+    }
+    return length;
+}
+
+// The cursor's row and column once text is written on from them on a
+// terminal `columns` wide that wraps at its margin: a character that does
+// not fit on the row begins the next, and one that fills the row leaves the
+// cursor waiting at its margin.
+template <class Place>
+Place written_on(Place place, std::string_view text, int columns) {
+    while (!text.empty()) {
+        const std::size_t length = character_length(text);
+        const int width = character_width(text.substr(0, length));
+        text.remove_prefix(length);
+        if (width == 0) continue;
+        if (place.column + width > columns) {
+            ++place.row;
+            place.column = 0;
+        }
+        place.column += width;
+    }
+    return place;
 }
 
 // The terminal's width in columns; the screen's where it does not say.
@@ -137,11 +174,15 @@ void TerminalConsole::finish() { settle(); }
 // Output: every write is shown at once.
 
 // A write while the dialogue waits for nothing is the dialogue's own: the
-// next wait is under what it wrote.
+// next wait is under what it wrote. While it waits, a write is an edit's
+// echo, and on an entry that reaches the margin the whole entry is written
+// again instead: a backspace does not go back across a row.
 void TerminalConsole::after_write() {
     if (!awaiting_input_) {
         written_since_input_ = true;
         redraw_at_wait_ = false;
+    } else if (entry_reaches_margin()) {
+        prepare_redraw(false);
     }
     settle();
 }
@@ -261,12 +302,29 @@ void TerminalConsole::come_back() {
 }
 
 // The terminal has a new width: the entry, if one is shown, may take all
-// of it but the last column, and is written again on its line.
+// of it but the last column, and is written again on its line, which a
+// terminal that empties lines by escape sequences is taken to have
+// reflowed to the new width, as tmux, VTE and xterm.js do. (On one that
+// cuts its lines instead, as xterm does, as many rows above the entry's
+// as the reflow would have added are emptied.)
 void TerminalConsole::resize() {
     columns_ = terminal_columns();
     if (!entry_.shown()) return;
     entry_.adapt(editing_, columns_);
+    entry_end_ = entry_line_end();
     prepare_redraw(false);
+}
+
+TerminalConsole::LinePlace TerminalConsole::entry_line_end() const {
+    LinePlace place{0, 0};
+    if (!erase_in_line_ || !entry_.shown()) return place;
+    if (!prompt_ends_line_) place = written_on(place, {waited_on_.data(), waited_on_length_}, columns_);
+    return written_on(place, entry_.text(), columns_);
+}
+
+bool TerminalConsole::entry_reaches_margin() const {
+    return erase_in_line_ && entry_.shown() && !entry_.ending() &&
+           (entry_end_.row > 0 || entry_end_.column >= columns_);
 }
 
 bool TerminalConsole::wait_for_terminal() {
@@ -284,7 +342,9 @@ bool TerminalConsole::wait_for_terminal() {
 // the line editor holds it; otherwise the line the cursor is on, from the
 // record of what the terminal shows. Each line is written from its first
 // column, first emptied: by erase-in-line where the terminal has it, else
-// by blanks across its width but the last column. Nothing is written for
+// by blanks across its width but the last column; the entry's line, where
+// it is wrapped, from its first row to the end of the screen, by escape
+// sequences. Nothing is written for
 // an empty line the dialogue does not wait on: the shell leaves the cursor
 // on an empty line. Only the cursor's line is written again after a
 // resize, which the dialogue's own lines wait out where they stand.
@@ -322,16 +382,29 @@ void TerminalConsole::prepare_redraw(bool whole) {
     // ended stands on the cursor's line until the terminal takes its line
     // break, which is left to follow; once it has, the line below is empty.
     if (entry_.ending() && output().empty()) return;
-    if (entry_.shown() && !entry_.ending()) drop_output(output().size());
+    if (entry_.shown() && !entry_.ending()) {
+        shown_.take(output());
+        drop_output(output().size());
+    }
     const std::string_view waited_on{waited_on_.data(), waited_on_length_};
     if (whole && prompt_ends_line_) {
         clear_line();
         add(waited_on);
         add("\n");
     }
-    clear_line();
+    if (whole || entry_end_.row == 0) {
+        clear_line();
+    } else {
+        add("\r\x1b[");
+        const auto up = std::to_chars(redraw_.data() + redraw_length_, redraw_.data() + redraw_.size(),
+                                      entry_end_.row);
+        redraw_length_ = static_cast<std::size_t>(up.ptr - redraw_.data());
+        add("A");
+        add(ERASE_BELOW);
+    }
     if (!prompt_ends_line_) add(waited_on);
     if (entry_.shown()) add(entry_.text());
+    entry_end_ = entry_line_end();
 }
 
 // ---------------------------------------------------------------------------
@@ -487,6 +560,7 @@ std::optional<char> TerminalConsole::read_entry_char() {
     begin_wait();
     const std::optional<char> c =
         entry_.next_char(*this, editing_, columns_, [this] { return next_typed_key(); });
+    if (!entry_.shown()) entry_end_ = {0, 0};
     awaiting_input_ = false;
     return c;
 }

@@ -96,6 +96,17 @@ private:
     void come_back();
     void resize();
     void prepare_redraw(bool whole);
+    // Where the entry's line, written whole from its first column, leaves
+    // the cursor at the terminal's width (the first row's start where the
+    // terminal has no escape sequences or no entry is shown); and whether
+    // that line, as shown, reaches the margin, so that erasing on it may
+    // have to cross a row.
+    struct LinePlace {
+        int row;     // from the line's first
+        int column;  // the terminal's width where the cursor waits at the margin
+    };
+    LinePlace entry_line_end() const;
+    bool entry_reaches_margin() const;
     // Waits stopped until the program has the terminal; false if it never can.
     bool wait_for_terminal();
 
@@ -150,6 +161,10 @@ private:
     bool prompt_ends_line_ = true;
     std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
     std::size_t waited_on_length_ = 0;
+    // Where the cursor stands on the entry's line as the terminal shows it,
+    // wrapped at its margin, where it empties lines by escape sequences; on
+    // its first row otherwise.
+    LinePlace entry_end_{0, 0};
 };
 
 }  // namespace almanac
