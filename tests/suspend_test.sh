@@ -435,7 +435,7 @@ for tostop in -tostop tostop; do
     wait_until "the program's end ($tostop)" gone
     # Bash reports the job's end before the prompt after the typed-ahead line.
     wait_until "the prompt after the typed-ahead line ($tostop)" last_line_is "ready>"
-    pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; exit 1; }
+    pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; tmux -S "$server" capture-pane -p -S - -t "$main" | tail -30; exit 1; }
 done
 keys "stty -tostop" Enter
 
