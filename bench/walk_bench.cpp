@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cycles/year_events.hpp"
-#include "dialogue/dialogue.hpp"
+#include "report/report.hpp"
 #include "tests/fake_console.hpp"
 
 namespace {

@@ -26,6 +26,10 @@ struct CalendarDate {
 using DayNumber = std::int64_t;
 
 inline constexpr std::int32_t FIRST_GREGORIAN_YEAR = 1582;
+// The reform gap: the ten dates 5 to 14 October 1582, which do not exist.
+inline constexpr std::int32_t REFORM_MONTH = 10;
+inline constexpr std::int32_t FIRST_DAY_OF_THE_GAP = 5;
+inline constexpr std::int32_t REFORM_GAP_LENGTH = 10;
 
 inline constexpr std::array<std::int32_t, 12> DAYS_BEFORE_MONTH = {
     0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -58,10 +62,10 @@ constexpr std::int32_t days_in_month(std::int32_t month, std::int32_t year) {
     }
 }
 
-// Returns true for the ten dates 5 to 14 October 1582, which do not exist.
+// Returns true for the dates of the reform gap.
 constexpr bool in_reform_gap(const CalendarDate& date) {
-    return date.year == FIRST_GREGORIAN_YEAR && date.month == 10 && date.day > 4 &&
-           date.day < 15;
+    return date.year == FIRST_GREGORIAN_YEAR && date.month == REFORM_MONTH &&
+           date.day >= FIRST_DAY_OF_THE_GAP && date.day < FIRST_DAY_OF_THE_GAP + REFORM_GAP_LENGTH;
 }
 
 // Calls visit(date) for every existing date of the year, in calendar order.
@@ -83,9 +87,11 @@ constexpr std::int64_t days_before(std::int32_t month) {
     return DAYS_BEFORE_MONTH[static_cast<std::size_t>(month - 1)];
 }
 
+// From the first date of the reform gap on.
 constexpr bool takes_gregorian_steps(const CalendarDate& d) {
     return d.year > FIRST_GREGORIAN_YEAR ||
-           (d.year == FIRST_GREGORIAN_YEAR && (d.month > 10 || (d.month == 10 && d.day >= 5)));
+           (d.year == FIRST_GREGORIAN_YEAR &&
+            (d.month > REFORM_MONTH || (d.month == REFORM_MONTH && d.day >= FIRST_DAY_OF_THE_GAP)));
 }
 
 // Every division below truncates toward zero, as C++ integer division does.
@@ -143,7 +149,7 @@ public:
         std::int32_t start = 0;
         for (std::int32_t month = 1; month <= 12; ++month) {
             month_starts_[static_cast<std::size_t>(month - 1)] = start;
-            start += days_in_month(month, year) - (has_gap(month) ? GAP_LENGTH : 0);
+            start += days_in_month(month, year) - (has_gap(month) ? REFORM_GAP_LENGTH : 0);
         }
         month_starts_[12] = start;
     }
@@ -152,26 +158,20 @@ public:
     // January.
     constexpr CalendarDate date_at(DayNumber ordinal) const {
         assert(ordinal >= 0 && ordinal < month_starts_[12]);
-        // No month is longer than 31 days, so this month is at most the
-        // date's, and no more than one before it: the months before any
-        // date are short of 31 days by less than 31 in all (17 in 1582).
-        // The step is added as a number: whether a date lies in this month
-        // or the next is anyone's guess, and a branch on it would be
-        // mispredicted often. month_starts_[12] is above every ordinal, so
-        // the step never passes 11.
+        // No month is longer than 31 days, so this month is the date's or
+        // the one before it: the months before any date are short of 31
+        // days by less than 31 in all (17 in 1582).
         auto month = static_cast<std::size_t>(ordinal / 31);
         month += static_cast<std::size_t>(month_starts_[month + 1] <= ordinal);
         auto day = static_cast<std::int32_t>(ordinal - month_starts_[month]) + 1;
         const auto month_number = static_cast<std::int32_t>(month) + 1;
-        if (has_gap(month_number) && day > 4) day += GAP_LENGTH;
+        if (has_gap(month_number) && day >= FIRST_DAY_OF_THE_GAP) day += REFORM_GAP_LENGTH;
         return {day, month_number, year_};
     }
 
 private:
-    static constexpr std::int32_t GAP_LENGTH = 10;  // 5 to 14 October 1582
-
     constexpr bool has_gap(std::int32_t month) const {
-        return year_ == FIRST_GREGORIAN_YEAR && month == 10;
+        return year_ == FIRST_GREGORIAN_YEAR && month == REFORM_MONTH;
     }
 
     std::int32_t year_;
@@ -194,7 +194,7 @@ constexpr DayNumbering day_numbering(std::int32_t year) {
 constexpr DayNumber days_numbered(DayNumbering numbering) {
     switch (numbering) {
         case DayNumbering::leap: return 366;
-        case DayNumbering::reform: return 355;
+        case DayNumbering::reform: return 365 - REFORM_GAP_LENGTH;
         case DayNumbering::common: break;
     }
     return 365;

@@ -31,20 +31,21 @@ void Console::write(std::string_view text) {
 
 void Console::write_character(std::string_view bytes, int width) {
     append(bytes);
-    column_ += width;
-    if (column_ >= SCREEN_WIDTH) put_line_break();
+    advance(width);
     end_write();
 }
 
-void Console::put_run(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t count = std::min(text.size(), PLAIN_RUN_LIMIT);
-        put_plain_run(text.substr(0, count));
-        text.remove_prefix(count);
-    }
+void Console::write_line_break() {
+    put_line_break();
+    end_write();
 }
 
-void Console::append(std::string_view text) {
+void Console::put_line_break() {
+    append("\n");
+    column_ = 0;
+}
+
+void Console::append_in_pieces(std::string_view text) {
     while (!text.empty()) {
         if (length_ == output_.size()) make_room();
         const std::size_t count = std::min(text.size(), output_.size() - length_);
@@ -52,12 +53,6 @@ void Console::append(std::string_view text) {
         length_ += count;
         text.remove_prefix(count);
     }
-}
-
-char* Console::end_with_room(std::size_t room) {
-    assert(room <= MIN_OUTPUT);
-    if (output_.size() - length_ < room) make_room();
-    return output_.data() + length_;
 }
 
 void Console::drop_output(std::size_t count) {

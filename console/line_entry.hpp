@@ -43,14 +43,14 @@ public:
 
     // Whether a line is being edited, or ended by Enter with its line break
     // still being written, and what it holds.
-    bool shown() const { return shown_; }
+    bool shown() const { return on_screen_; }
     // Whether Enter has ended it and its line break is being written.
     bool ending() const { return ending_; }
     std::string_view text() const { return editor_.text(); }
     // The console's editing characters or width changed: the line being
     // edited, if any, takes the new ones and keeps all that was typed.
     void adapt(EditingCharacters editing, int columns) {
-        if (shown_) editor_.adapt(editing, width(columns));
+        if (on_screen_) editor_.adapt(editing, width(columns));
     }
 
     // The scan code owed after the 0 of an extended key, taken.
@@ -90,11 +90,11 @@ private:
     bool edit_line(Console& console, EditingCharacters editing, int columns, NextKey& next_key) {
         column_ = console.column();
         editor_.begin(editing, width(columns));
-        shown_ = true;
+        on_screen_ = true;
         while (true) {
             const std::optional<Key> key = next_key();
             if (!key) {
-                shown_ = false;
+                on_screen_ = false;
                 return false;
             }
             const LineEditor::Edit edit = editor_.take(*key, character_width(key->text()));
@@ -104,7 +104,7 @@ private:
                 ending_ = true;
                 console.write_line_break();
                 ending_ = false;
-                shown_ = false;
+                on_screen_ = false;
                 position_ = 0;
                 line_pending_ = true;
                 return true;
@@ -113,8 +113,8 @@ private:
     }
 
     LineEditor editor_;
-    bool shown_ = false;  // a line is being edited
-    bool ending_ = false;
+    bool on_screen_ = false;  // a line is being edited, or its line break written
+    bool ending_ = false;     // Enter ended it and its line break is being written
     int column_ = 0;      // where it begins
     bool line_pending_ = false;  // an entered line is being handed out
     std::size_t position_ = 0;

@@ -29,9 +29,7 @@ protected:
     void discard_input() { input_begin_ = input_end_ = 0; }
 
 private:
-    // The next byte as a Byte: while what was read lasts, a load and a
-    // store, with nothing saved on the way; the read of more goes out of
-    // line.
+    // The next byte as a Byte; reading more is kept out of line.
     template <class Byte>
     std::optional<Byte> next_byte() {
         if (input_begin_ == input_end_) [[unlikely]] return next_byte_read<Byte>();

@@ -27,9 +27,7 @@ static_assert(FRAC_ARGUMENT_BOUND < 0x1p53, "below 2^53 every double's whole par
 
 // Returns x minus its whole part taken toward zero: keeps the sign of x.
 // The whole part goes through a 64-bit integer, which truncates toward zero
-// as std::trunc does, and is exact for every magnitude below 2^53, which
-// every argument keeps (FRAC_ARGUMENT_BOUND): two instructions, not a call
-// or a dozen on baseline x86-64.
+// as std::trunc does, exact for every argument (FRAC_ARGUMENT_BOUND).
 inline double frac(double x) {
     assert(std::fabs(x) <= FRAC_ARGUMENT_BOUND);
     return x - static_cast<double>(static_cast<std::int64_t>(x));
@@ -37,9 +35,7 @@ inline double frac(double x) {
 
 // Returns the whole number nearest x, halves away from zero, for |x| below
 // 2^62. x minus its truncation is exact, so no value just below a half
-// rounds up. The raise is added as a number: the first decimal of a time's
-// minutes is anyone's guess, and a branch on it would be mispredicted half
-// the time.
+// rounds up.
 constexpr std::int64_t round_half_away(double x) {
     const auto whole = static_cast<std::int64_t>(x);
     const double fraction = x - static_cast<double>(whole);
@@ -66,7 +62,7 @@ inline double phase_offset(double r, double c, double divisor, double multiplier
 // of the window by that much, for a test that must hold clear of the edges.
 template <class Real>
 constexpr bool within_event_window(Real phase, Real window, Real half_day, Real margin) {
-    // A real's sign is cleared by std::fabs at run time, one instruction.
+    // std::fabs where it may run: it is not constexpr.
     Real magnitude = phase < 0 ? -phase : phase;
     if constexpr (std::is_floating_point_v<Real>) {
         if (!std::is_constant_evaluated()) magnitude = std::fabs(phase);

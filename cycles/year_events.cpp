@@ -1,6 +1,5 @@
 #include "cycles/year_events.hpp"
 
-
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -22,8 +21,7 @@ constexpr std::int64_t floor_div(std::int64_t dividend, std::int64_t divisor) {
 
 static_assert(floor_div(7, 2) == 3 && floor_div(-7, 2) == -4 && floor_div(-6, 2) == -3);
 
-// std::floor, for a real of magnitude under 2^62: exact, and without a call
-// into the C library.
+// std::floor, for a real of magnitude under 2^62, exact.
 constexpr std::int64_t whole_floor(double x) {
     const auto whole = static_cast<std::int64_t>(x);
     return x < static_cast<double>(whole) ? whole - 1 : whole;
@@ -72,9 +70,7 @@ constexpr Lunation lunation(const detail::LunarReference& ref, std::int64_t cycl
 }
 
 // Returns the lunation one synodic month after the given one, by adding the
-// month's whole days and the rest: no division. The carry into the next day
-// comes about every other month, in no pattern a branch predictor learns,
-// so it is added as a number.
+// month's whole days and the rest, and carrying into the next day.
 constexpr Lunation next_lunation(Lunation lunation) {
     using detail::LUNAR_UNITS_PER_DAY;
     using detail::SYNODIC_MONTH_UNITS;
@@ -100,8 +96,7 @@ static_assert(detail::lunar_reference(EventKind::new_moon).offset_units + detail
 // whose noon lies within half a day of its instant. An instant at a midnight
 // lies half a day from two noons; the test's remainder keeps the sign of the
 // time since the reference lunation, so that the later day takes it from the
-// reference lunation on and the earlier day before it. Instants at a
-// midnight are rare, so the test is a branch that is hardly ever taken.
+// reference lunation on and the earlier day before it.
 // The reference day is the reference date's, counted as the lunation's
 // days are.
 constexpr DayNumber lunation_day(DayNumber reference_day, const Lunation& lunation) {
@@ -138,8 +133,7 @@ constexpr Lunation first_lunation_from(EventKind kind, DayNumber day) {
 // instants about half a month apart, so that they alternate: each round
 // takes one of each, the earlier kind first. Each kind's lunations and
 // reference day are counted from the first day, so that a moon's day is
-// its day of the year, and are held in plain variables, which the compiler
-// keeps in registers.
+// its day of the year.
 void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
     const auto from_first = [first](EventKind kind, DayNumber& reference_day) {
         Lunation lunation = first_lunation_from(kind, first);
@@ -174,7 +168,6 @@ void find_lunar_events(DayNumber first, DayNumber last, YearEvents& out) {
     while (add_through_last(earlier, earlier_reference) && add_through_last(later, later_reference)) {
     }
     out.moon_count = static_cast<std::uint8_t>(listed - out.moon_days.data());
-    *listed = AFTER_EVERY_YEAR;
 }
 
 // ---------------------------------------------------------------------------
@@ -309,7 +302,6 @@ YearEvents find_year_events(std::int32_t year) {
     for (const EventKind kind : SEASONAL_EVENTS) {
         find_seasonal_events({kind, first, last, season.of(kind), ending_year}, events);
     }
-    events.seasons[events.season_count] = {AFTER_EVERY_YEAR, EventKind::vernal_equinox, {}};
     return events;
 }
 

@@ -46,9 +46,6 @@ inline constexpr std::size_t MAX_SEASONS_PER_YEAR =
 // A day of the year: the days after its 1 January by day number (year 0
 // has year 1's numbers, so its 29 February and 1 March are both 59).
 using DayOfYear = std::uint16_t;
-// Later than every day of every year: the moons' and the seasons' lists
-// end on it.
-inline constexpr DayOfYear AFTER_EVERY_YEAR = 0xFFFF;
 
 struct SeasonalEvent {
     DayOfYear day;
@@ -56,42 +53,17 @@ struct SeasonalEvent {
     EventTime time;
 };
 
-// The events of one year, as compact as the report reads them: the days of
-// the full and new moons, whose kinds alternate, and the seasons in
-// calendar order, each with its time.
+// The events of one year: the days of the full and new moons, whose kinds
+// alternate, and the seasons in calendar order, each with its time.
 struct YearEvents {
-    // Ascending; moon_count of them, then one more on AFTER_EVERY_YEAR.
-    std::array<DayOfYear, MAX_MOONS_PER_YEAR + 1> moon_days;
-    // Calendar order, and EventKind order within a day; one more on
-    // AFTER_EVERY_YEAR ends them.
-    std::array<SeasonalEvent, MAX_SEASONS_PER_YEAR + 1> seasons;
+    std::array<DayOfYear, MAX_MOONS_PER_YEAR> moon_days;  // ascending, moon_count of them
+    // Calendar order, and EventKind order within a day; season_count of them.
+    std::array<SeasonalEvent, MAX_SEASONS_PER_YEAR> seasons;
     std::uint8_t moon_count;
     std::uint8_t season_count;
     EventKind first_moon;  // the kind of moon_days[0]; the other kind's days come between
 
     std::size_t count() const { return std::size_t{moon_count} + season_count; }
-
-    // Calls on_moon(kind, day) for each moon and on_season(event) for each
-    // season, in calendar order and, within a day, in EventKind order: a
-    // season goes before a moon only on an earlier day.
-    template <class OnMoon, class OnSeason>
-    void in_calendar_order(OnMoon&& on_moon, OnSeason&& on_season) const {
-        // Both lists end on AFTER_EVERY_YEAR, so that one loop walks them:
-        // the moons' end lets every season through. Nothing is read again
-        // from here in the loop: the callbacks write text through char
-        // pointers, which for all the compiler knows could change it.
-        static_assert(static_cast<int>(EventKind::full_moon) == 0 &&
-                      static_cast<int>(EventKind::new_moon) == 1);
-        auto kind = static_cast<std::uint8_t>(first_moon);
-        const SeasonalEvent* season = seasons.data();
-        for (const DayOfYear* moon = moon_days.data();; ++moon) {
-            const DayOfYear day = *moon;
-            while (season->day < day) on_season(*season++);
-            if (day == AFTER_EVERY_YEAR) return;
-            on_moon(static_cast<EventKind>(kind), day);
-            kind ^= 1;  // the other moon
-        }
-    }
 };
 
 // Returns the events of the year. Defined for every 32-bit year; year 0

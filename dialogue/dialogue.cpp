@@ -3,9 +3,9 @@
 #include <array>
 #include <cassert>
 
-#include "dialogue/cells.hpp"
 #include "console/console.hpp"
-#include "cycles/year_events.hpp"
+#include "console/exit_status.hpp"
+#include "report/report.hpp"
 
 namespace almanac {
 namespace {
@@ -121,16 +121,6 @@ std::optional<std::int16_t> read_answer_key(Console& console) {
     return static_cast<std::int16_t>(EXTENDED_KEY_BASE + *scan);
 }
 
-void report_year(Console& console, std::int32_t year) {
-    write_year_cells(console, year, find_year_events(year));
-}
-
-// No event of year 0 falls on its day 59, which is both its 29 February
-// and its 1 March.
-void write_year_cells(Console& console, std::int32_t year, const YearEvents& found) {
-    YearCells(year).write(console, found);
-}
-
 int run_dialogue(Console& console) {
     for (const std::string_view text : {TITLE_TEXT, ERA_TEXT, DEVIATION_TEXT}) {
         console.write_plain(text);
@@ -141,7 +131,7 @@ int run_dialogue(Console& console) {
         console.write_line_break();
 
         const YearEntry entry = read_year(console);
-        if (entry.outcome == YearEntry::Outcome::end_of_input) return 0;
+        if (entry.outcome == YearEntry::Outcome::end_of_input) return NORMAL_END;
         if (entry.outcome == YearEntry::Outcome::invalid) {
             console.report_runtime_error(INVALID_ENTRY_ERROR, site_at(__LINE__));
             return INVALID_ENTRY_ERROR;
@@ -154,7 +144,7 @@ int run_dialogue(Console& console) {
         console.write_plain(REPEAT_QUESTION);
         console.write_line_break();
         const auto answer = read_answer_key(console);
-        if (!answer || (*answer != 'Y' && *answer != 'y')) return 0;
+        if (!answer || (*answer != 'Y' && *answer != 'y')) return NORMAL_END;
     }
 }
 

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "calendar/calendar.hpp"
-#include "cycles/year_events.hpp"
 
 namespace almanac {
 
@@ -22,7 +20,6 @@ inline constexpr std::string_view DEVIATION_TEXT =
 inline constexpr std::string_view YEAR_PROMPT = "Enter year (Enter 1 before Christ as -1, etc)";
 inline constexpr std::string_view REPEAT_QUESTION = "Do you want to enter another year (Y/N)?";
 
-inline constexpr int INVALID_ENTRY_ERROR = 106;
 inline constexpr std::size_t MAX_ENTRY_LENGTH = 32;
 
 // Returns the year an entry stands for: an optional sign, then decimal digits
@@ -43,12 +40,6 @@ YearEntry read_year(Console& console);
 // Returns the next key: its code, or 128 plus the scan code of an extended
 // key, both of whose codes are consumed. Nothing at the end of input.
 std::optional<std::int16_t> read_answer_key(Console& console);
-
-// Writes the report of the year: a cell for each of its events, the dates
-// in calendar order and the events of one date in EventKind order.
-void report_year(Console& console, std::int32_t year);
-// The same for the events find_year_events found for the year.
-void write_year_cells(Console& console, std::int32_t year, const YearEvents& found);
 
 // Runs the whole dialogue; returns the exit status (0 after a normal end or
 // at the end of input, 106 after an invalid year entry).

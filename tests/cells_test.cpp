@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/cells.hpp"
+#include "report/report.hpp"
 #include "dialogue/dialogue.hpp"
 #include "fake_console.hpp"
 
@@ -35,18 +35,11 @@ TEST(ClockTime, CarriesAndClampsToTheDay) {
     }
 }
 
-// The whole text of one cell, written where the cell is told to write it
-// and nowhere past its end.
+// The whole text of one cell, as the report writes it.
 std::string cell_text(EventKind kind, const CalendarDate& date, double hours, double minutes) {
-    constexpr char untouched = '#';
-    std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS + 8> out;
-    out.fill(untouched);
-    const std::size_t length = is_lunar(kind) ? put_lunar_cell(out.data(), kind, date)
-                                              : put_seasonal_cell(out.data(), kind, date, hours, minutes);
-    EXPECT_LE(length, is_lunar(kind) ? LUNAR_CELL_WIDTH + MAX_YEAR_EXCESS
-                                     : SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS);
-    for (std::size_t i = length; i < out.size(); ++i) EXPECT_EQ(out[i], untouched) << i;
-    return {out.data(), length};
+    YearCells cells(date.year);
+    return std::string(is_lunar(kind) ? cells.lunar(kind, date.day, date.month)
+                                      : cells.seasonal(kind, date.day, date.month, {hours, minutes}));
 }
 
 // Numbers right-aligned in their fields, a year wider than its field written
@@ -217,7 +210,7 @@ TEST(Reports, EndsAndRandomYearsKeepEveryByte) {
                                        << years[block * BLOCK] << " (years[" << block * BLOCK
                                        << "])";
     }
-    // All the reports together, as pinned before there were blocks.
+    // All the reports together.
     EXPECT_EQ(hash, 0xD3B6496003877117U);
 }
 

@@ -18,12 +18,11 @@
 namespace almanac {
 namespace {
 
-// A run placed at a column: `start` characters before it, `size` asked for,
-// the first `count` of them committed.
+// A run written at a column: `start` characters before it, then `count`
+// characters.
 struct PlacedRun {
     std::string name;
     int start;
-    std::size_t size;
     std::size_t count;
     std::string screen;  // all written, the text before the run included
     int column;          // the cursor's after it
@@ -39,21 +38,19 @@ std::string pattern(std::size_t count) {
 const std::string A = pattern(128);
 const std::string before_41(41, '.');
 const PlacedRun RUNS[] = {
-    {"ending at column 80", 40, 40, 40, std::string(40, '.') + A.substr(0, 40) + "\n", 0},
-    {"crossing the line end from column 41", 41, 60, 60,
+    {"ending at column 80", 40, 40, std::string(40, '.') + A.substr(0, 40) + "\n", 0},
+    {"crossing the line end from column 41", 41, 60,
      before_41 + A.substr(0, 39) + "\n" + A.substr(39, 21), 21},
-    {"wider than a line, from column 41", 41, 128, 128,
+    {"wider than a line, from column 41", 41, 128,
      before_41 + A.substr(0, 39) + "\n" + A.substr(39, 80) + "\n" + A.substr(119, 9), 9},
-    {"two whole lines from column 0", 0, 128, 80 + 40, A.substr(0, 80) + "\n" + A.substr(80, 40), 40},
-    {"fewer committed than asked for", 70, 128, 5, std::string(70, '.') + A.substr(0, 5), 75},
-    {"nothing committed", 60, 10, 0, std::string(60, '.'), 60},
+    {"one line and a half from column 0", 0, 80 + 40, A.substr(0, 80) + "\n" + A.substr(80, 40), 40},
+    {"within the line", 70, 5, std::string(70, '.') + A.substr(0, 5), 75},
+    {"empty", 60, 0, std::string(60, '.'), 60},
 };
 
 void write_run(Console& console, const PlacedRun& run) {
     console.write_plain(std::string(static_cast<std::size_t>(run.start), '.'));
-    char* const room = console.plain_room(run.size);
-    std::memcpy(room, A.data(), run.size);
-    console.commit_plain(run.count);
+    console.write_plain(A.substr(0, run.count));
 }
 
 TEST(PlainRuns, WrapOnTheFakeConsole) {
@@ -73,9 +70,7 @@ TEST(PlainRuns, ManyRunsThroughASmallBuffer) {
     testing_support::FakeConsole console;
     std::string expected;
     for (int i = 0; i < 60; ++i) {
-        char* const room = console.plain_room(86);
-        std::memcpy(room, A.data(), 86);
-        console.commit_plain(86);
+        console.write_plain(A.substr(0, 86));
         expected += A.substr(0, 86);
     }
     std::string wrapped;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogue/dialogue.hpp"
+#include "report/report.hpp"
 #include "error_report.hpp"
 #include "fake_console.hpp"
 

@@ -16,16 +16,27 @@ struct FoundEvent {
     EventTime time;  // seasonal events only
 };
 
-// The events the finder lists for the year, in its order.
+// The events the finder lists for the year, in calendar order: its moons,
+// their kinds alternating, and its seasons, merged by day; on one day the
+// moons come first, as their kinds do.
 inline std::vector<FoundEvent> found_events(std::int32_t year) {
     const DayNumber first = day_number({1, 1, year});
+    const YearEvents found = find_year_events(year);
     std::vector<FoundEvent> events;
-    events.reserve(MAX_MOONS_PER_YEAR + MAX_SEASONS_PER_YEAR);
-    find_year_events(year).in_calendar_order(
-        [&](EventKind kind, DayOfYear day) { events.push_back({kind, first + day, {}}); },
-        [&](const SeasonalEvent& event) {
-            events.push_back({event.kind, first + event.day, event.time});
-        });
+    std::size_t season = 0;
+    const auto add_seasons_before = [&](DayNumber day) {
+        for (; season < found.season_count && first + found.seasons[season].day < day; ++season) {
+            events.push_back({found.seasons[season].kind, first + found.seasons[season].day,
+                              found.seasons[season].time});
+        }
+    };
+    EventKind moon = found.first_moon;
+    for (std::size_t m = 0; m < found.moon_count; ++m) {
+        add_seasons_before(first + found.moon_days[m]);
+        events.push_back({moon, first + found.moon_days[m], {}});
+        moon = moon == EventKind::full_moon ? EventKind::new_moon : EventKind::full_moon;
+    }
+    add_seasons_before(first + DayNumber{400});
     return events;
 }
 

@@ -13,8 +13,7 @@
 
 #include "calendar/calendar.hpp"
 #include "cycles/events.hpp"
-#include "dialogue/cells.hpp"
-#include "dialogue/dialogue.hpp"
+#include "report/report.hpp"
 #include "fake_console.hpp"
 #include "walk.hpp"
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "dialogue/dialogue.hpp"
+#include "report/report.hpp"
 #include "fake_console.hpp"
 #include "process.hpp"
 

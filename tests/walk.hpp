@@ -10,7 +10,7 @@
 #include "console/console.hpp"
 #include "cycles/lunar.hpp"
 #include "cycles/seasons.hpp"
-#include "dialogue/cells.hpp"
+#include "report/report.hpp"
 
 namespace almanac::testing_support {
 
@@ -30,10 +30,10 @@ void walk_year(std::int32_t year, Found&& found) {
     });
 }
 
+// The year's report as the walk writes it: report_day on every date.
 inline void walk_report_year(Console& console, std::int32_t year) {
-    walk_year(year, [&](EventKind kind, const CalendarDate& date, const EventTime& time) {
-        write_event_cell(console, kind, date, time);
-    });
+    const SeasonalYear season = seasonal_year(year);
+    for_each_date(year, [&](const CalendarDate& date) { report_day(console, date, season); });
 }
 
 }  // namespace almanac::testing_support

@@ -238,7 +238,8 @@ void end_by_failed_output(int error, std::uint16_t site) {
         // The reader has gone (almanac | head): end as quietly as SIGPIPE does.
         set_default_action(SIGPIPE);
         static_cast<void>(::raise(SIGPIPE));  // ends the program unless SIGPIPE is blocked
-        throw ProgramExit{128 + SIGPIPE};
+        static_assert(CLOSED_PIPE_STATUS == 128 + SIGPIPE);
+        throw ProgramExit{CLOSED_PIPE_STATUS};
     }
     // Standard output is what failed, so the report goes to standard error.
     const RuntimeErrorText report = runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, site});

@@ -32,10 +32,6 @@ class Console;
 
 namespace almanac::windows {
 
-// A pipe closed by its reader: the status a shell shows on Linux, where
-// SIGPIPE ends the program.
-inline constexpr int CLOSED_PIPE_STATUS = 141;
-
 // The Console's attention flag, never raised: the Windows consoles look for
 // the break after every write (the handler's thread cannot raise a flag
 // that the program's reads without synchronising).

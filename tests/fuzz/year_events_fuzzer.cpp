@@ -10,7 +10,7 @@
 #include "../fake_console.hpp"
 #include "../finder_and_walk.hpp"
 #include "../walk.hpp"
-#include "dialogue/dialogue.hpp"
+#include "report/report.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace support = almanac::testing_support;
