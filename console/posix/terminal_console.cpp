@@ -1,22 +1,76 @@
-#include "console/posix/terminal_console.hpp"
+// The terminal console on POSIX: standard input and output are both
+// terminals.
+//
+// The terminal runs without canonical input and without echo for the whole
+// run, so keys typed during the walk wait unechoed; line entry is the
+// console's own (LineEditor), with echo and erase; escape sequences become
+// extended keys. Every write is shown at once.
+//
+// Job control, as every reader of a terminal: Ctrl-Z gives the terminal back
+// as it was found and stops the program. In the background, the program is
+// stopped by the terminal (SIGTTOU) as soon as it needs it: before it writes
+// anything when started there, whenever it waits for a key, and for any
+// output the terminal refuses (stty tostop), whatever signal mask it
+// inherited. At every continue, once it has the terminal again, the console
+// reads the terminal's settings and width afresh and takes up its mode
+// again. After a stop it can tell (its own, or one that took its mode off
+// the terminal), it writes again what the dialogue waits under (the
+// question, or the prompt and the entry as the line editor holds it), or
+// else the screen line it was on, from its record of what the terminal has
+// shown; a resize writes the entry again. A terminal that hangs up ends the program: the
+// end of input while it waits for a key, failed output while it writes; as
+// SIGHUP does, unless SIGHUP is ignored.
+// A break in the background ends the program without touching the terminal
+// but for the settings: every ending gives the user's back, from the
+// background too where the terminal is still in the console's mode (a shell
+// may take it over before the console has given it back, and leave it so).
+// When the terminal is not the program's controlling terminal, its interrupt
+// character is read as a key and acts as the break, and its suspend
+// character is ignored.
+
+#include "console/terminal_console.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "console/keys.hpp"
+#include "console/line_editor.hpp"
+#include "console/line_entry.hpp"
 #include "console/posix/io.hpp"
+#include "console/screen_record.hpp"
 
 namespace almanac {
 namespace {
+
+// The fields of the terminal's settings the console's mode sets: the local
+// flags in the mask, and the minimum count and time of a read.
+struct ModeFields {
+    tcflag_t local_flags;
+    cc_t minimum;
+    cc_t time;
+
+    friend bool operator==(const ModeFields&, const ModeFields&) = default;
+};
+
+// What the console restores at every way out: the user's values of the
+// fields its mode sets, put on top of whatever the terminal has then.
+struct OwnedModes {
+    tcflag_t mask;   // the local flags the console's mode turns off
+    ModeFields user;
+};
 
 constexpr int ESCAPE_TIMEOUT_MS = 100;  // a key's bytes further apart than this are two keys
 constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
@@ -92,6 +146,77 @@ extern "C" void on_ending_signal(int signal_number) {
 
 }  // namespace
 
+struct TerminalConsole::Platform {
+    Platform();
+
+    // Writes all the output, acting on signals as they come, and the redraw
+    // they call for before the rest. Signals are acted on here and, while
+    // the program waits stopped for the terminal, in wait_for_terminal.
+    void settle();
+    void act_on_signals();
+    [[noreturn]] void act_on_break();
+    bool stop(int signal_number);
+    void come_back();
+    void resize();
+    void prepare_redraw(bool whole);
+    // Waits stopped until the program has the terminal; false if it never can.
+    bool wait_for_terminal();
+
+    // Terminal modes.
+    bool take_up_settings();
+    void enter_raw_mode();
+    void leave_raw_mode();
+    bool apply(ModeFields fields) const;
+
+    posix::WriteOutcome put_out(std::string_view text) const;
+
+    // Input.
+    void begin_wait();
+    bool read_byte(int timeout_ms);
+    void hang_up();
+    std::optional<Key> next_key();
+    std::optional<Key> next_typed_key();
+
+    // Left to the zero of static storage: no page of them is touched before
+    // it is used.
+    std::array<char, Console::MIN_OUTPUT> output_buffer_;
+    std::array<char, 65536> alternate_stack_;
+
+    OwnedModes modes_{};
+    EditingCharacters editing_{};
+    cc_t interrupt_ = 0;  // read as keys where the terminal is not controlling
+    cc_t suspend_ = 0;
+    int columns_ = SCREEN_WIDTH;    // the terminal's width
+    bool bare_line_feeds_ = false;  // the terminal puts no carriage return before a line feed
+    bool erase_in_line_ = false;    // the terminal empties a line with ESC [ K
+
+    bool settings_taken_ = false;
+    bool comeback_owed_ = false;  // continued, not yet with the terminal again
+    bool stopped_ = false;        // and stopped by the console's own stop before
+
+    // What the terminal shows, and the text that writes it again after a
+    // stop, written ahead of the rest of the output.
+    ScreenRecord shown_;
+    std::array<char, 8192> redraw_;
+    std::size_t redraw_length_ = 0;
+    std::size_t redraw_written_ = 0;
+    bool redraw_at_wait_ = false;  // a come-back found the dialogue not yet waiting
+
+    std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
+    bool end_of_input_ = false;
+    KeyDecoder decoder_;
+    LineEntry entry_;
+    bool awaiting_input_ = false;  // the dialogue waits for a key or an entry
+    // The line the dialogue wrote last before it waited, ended by a line
+    // break or with the entry after it.
+    bool written_since_input_ = true;
+    bool prompt_ends_line_ = true;
+    std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
+    std::size_t waited_on_length_ = 0;
+
+    TerminalConsole console{*this};
+};
+
 // ---------------------------------------------------------------------------
 // Life cycle.
 
@@ -102,11 +227,14 @@ bool TerminalConsole::usable() {
 }
 
 TerminalConsole& TerminalConsole::open() {
-    static TerminalConsole console;
-    return console;
+    static Platform platform;
+    return platform.console;
 }
 
-TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attention) {
+TerminalConsole::TerminalConsole(Platform& platform)
+    : Console(platform.output_buffer_, true, posix::attention), platform_(platform) {}
+
+TerminalConsole::Platform::Platform() {
     controlling_terminal = ::tcgetsid(STDIN_FILENO) == ::getsid(0) ? 1 : 0;
     // Without a controlling terminal the interrupt character comes as a key.
     modes_.mask = MODE_FLAGS | (controlling_terminal != 0 ? 0 : ISIG);
@@ -129,9 +257,9 @@ TerminalConsole::TerminalConsole() : Console(output_buffer_, true, posix::attent
     enter_raw_mode();
 }
 
-TerminalConsole::~TerminalConsole() { leave_raw_mode(); }
+TerminalConsole::~TerminalConsole() { platform_.leave_raw_mode(); }
 
-void TerminalConsole::finish() { settle(); }
+void TerminalConsole::show_output() { platform_.settle(); }
 
 // ---------------------------------------------------------------------------
 // Output: every write is shown at once.
@@ -139,31 +267,28 @@ void TerminalConsole::finish() { settle(); }
 // A write while the dialogue waits for nothing is the dialogue's own: the
 // next wait is under what it wrote.
 void TerminalConsole::after_write() {
-    if (!awaiting_input_) {
-        written_since_input_ = true;
-        redraw_at_wait_ = false;
+    if (!platform_.awaiting_input_) {
+        platform_.written_since_input_ = true;
+        platform_.redraw_at_wait_ = false;
     }
-    settle();
+    platform_.settle();
 }
-
-// Only a write longer than the whole buffer gets here.
-void TerminalConsole::make_room() { settle(); }
 
 // What the terminal has taken of the output goes into the record of what
 // it shows; a redraw is not in it, as it writes again what the record holds.
-void TerminalConsole::settle() {
+void TerminalConsole::Platform::settle() {
     while (true) {
         const bool redrawing = redraw_written_ < redraw_length_;
         const std::string_view next =
             redrawing ? std::string_view{redraw_.data() + redraw_written_, redraw_length_ - redraw_written_}
-                      : output();
+                      : console.output();
         if (!next.empty()) {
             const posix::WriteOutcome outcome = put_out(next);
             if (redrawing) {
                 redraw_written_ += outcome.written;
             } else {
-                shown_.take(output().substr(0, outcome.written));
-                drop_output(outcome.written);
+                shown_.take(console.output().substr(0, outcome.written));
+                console.drop_output(outcome.written);
             }
             if (outcome.error != 0) {
                 // A terminal's output fails when it hangs up.
@@ -174,7 +299,7 @@ void TerminalConsole::settle() {
         }
         if (posix::attention != 0 || (comeback_owed_ && terminal_is_ours())) {
             act_on_signals();
-        } else if (redraw_written_ == redraw_length_ && output().empty()) {
+        } else if (redraw_written_ == redraw_length_ && console.output().empty()) {
             return;
         }
     }
@@ -184,7 +309,7 @@ void TerminalConsole::settle() {
 // before each line feed (stty -onlcr, -opost), the console writes both.
 // A carriage return written without its line feed is written again with it
 // at the next try, which shows the same.
-posix::WriteOutcome TerminalConsole::put_out(std::string_view text) const {
+posix::WriteOutcome TerminalConsole::Platform::put_out(std::string_view text) const {
     if (!bare_line_feeds_) return posix::write_out(STDOUT_FILENO, text);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -202,19 +327,13 @@ posix::WriteOutcome TerminalConsole::put_out(std::string_view text) const {
     return {done, 0};
 }
 
-void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
-    append(runtime_error_text(number, site).view());
-    set_column(0);
-    after_write();
-}
-
 // ---------------------------------------------------------------------------
 // Signals, acted on here alone; nothing here writes or reads.
 
 // Every continue is a come-back, whether the console saw the stop or not
 // (SIGSTOP; a shell that leaves the terminal in the console's mode): the
 // terminal's settings may have changed in every way meanwhile.
-void TerminalConsole::act_on_signals() {
+void TerminalConsole::Platform::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (pending.break_key) act_on_break();
     if (pending.stop != 0 && stop(pending.stop)) stopped_ = true;
@@ -227,8 +346,8 @@ void TerminalConsole::act_on_signals() {
 // at once, and ends the program. In the background the terminal is the
 // foreground's: its keys and its screen are left alone. (From there the
 // terminal refuses the flush anyway: SIGTTOU is caught.)
-void TerminalConsole::act_on_break() {
-    drop_output(output().size());
+void TerminalConsole::Platform::act_on_break() {
+    console.drop_output(console.output().size());
     if (!terminal_is_ours()) throw ProgramExit{BREAK_STATUS};
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     posix::end_by_break(bare_line_feeds_ ? "^C\r\n" : "^C\n");
@@ -237,7 +356,7 @@ void TerminalConsole::act_on_break() {
 // Gives the terminal back as it was found and stops; true if the program
 // was stopped and has been continued. Where the stop does not happen (no job
 // control), the console's mode comes back at once.
-bool TerminalConsole::stop(int signal_number) {
+bool TerminalConsole::Platform::stop(int signal_number) {
     const bool was_raw = raw_mode_active != 0;
     if (signal_number == SIGTSTP) leave_raw_mode();
     if (posix::stop_by_default(signal_number)) return true;
@@ -251,7 +370,7 @@ bool TerminalConsole::stop(int signal_number) {
 // itself, or one that took its mode off the terminal. A continue that
 // follows no stop, or a SIGSTOP that left the terminal as it was, writes
 // nothing.
-void TerminalConsole::come_back() {
+void TerminalConsole::Platform::come_back() {
     if (!terminal_is_ours()) return;
     comeback_owed_ = false;
     const bool mode_kept = take_up_settings();
@@ -262,14 +381,14 @@ void TerminalConsole::come_back() {
 
 // The terminal has a new width: the entry, if one is shown, may take all
 // of it but the last column, and is written again on its line.
-void TerminalConsole::resize() {
+void TerminalConsole::Platform::resize() {
     columns_ = terminal_columns();
     if (!entry_.shown()) return;
     entry_.adapt(editing_, columns_);
     prepare_redraw(false);
 }
 
-bool TerminalConsole::wait_for_terminal() {
+bool TerminalConsole::Platform::wait_for_terminal() {
     while (!terminal_is_ours()) {
         if (posix::stop_until_foreground() == posix::Foreground::lost) return false;
         stopped_ = true;
@@ -288,7 +407,7 @@ bool TerminalConsole::wait_for_terminal() {
 // an empty line the dialogue does not wait on: the shell leaves the cursor
 // on an empty line. Only the cursor's line is written again after a
 // resize, which the dialogue's own lines wait out where they stand.
-void TerminalConsole::prepare_redraw(bool whole) {
+void TerminalConsole::Platform::prepare_redraw(bool whole) {
     static_assert(2 * static_cast<std::size_t>(MOST_BLANKS + 2) + 2 * ScreenRecord::DRAWN_BYTES + 1 <=
                   sizeof redraw_);
     static_assert(LineEditor::MAX_WIDTH * 4 <= ScreenRecord::DRAWN_BYTES);
@@ -321,8 +440,8 @@ void TerminalConsole::prepare_redraw(bool whole) {
     // terminal has yet to take it, goes with the rest. An entry Enter has
     // ended stands on the cursor's line until the terminal takes its line
     // break, which is left to follow; once it has, the line below is empty.
-    if (entry_.ending() && output().empty()) return;
-    if (entry_.shown() && !entry_.ending()) drop_output(output().size());
+    if (entry_.ending() && console.output().empty()) return;
+    if (entry_.shown() && !entry_.ending()) console.drop_output(console.output().size());
     const std::string_view waited_on{waited_on_.data(), waited_on_length_};
     if (whole && prompt_ends_line_) {
         clear_line();
@@ -347,7 +466,7 @@ void TerminalConsole::prepare_redraw(bool whole) {
 // given back by a shell that restores a job's mode on fg, and the user's
 // stay as they were. True if the console's mode was found so, up and
 // untouched (or nothing could be read).
-bool TerminalConsole::take_up_settings() {
+bool TerminalConsole::Platform::take_up_settings() {
     columns_ = terminal_columns();
     termios now{};
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;
@@ -365,7 +484,7 @@ bool TerminalConsole::take_up_settings() {
 
 // The flag goes up first: a signal that comes between the two then restores
 // settings that are still the user's, which does no harm.
-void TerminalConsole::enter_raw_mode() {
+void TerminalConsole::Platform::enter_raw_mode() {
     if (!terminal_is_ours()) return;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     raw_mode_active = 1;
@@ -375,7 +494,7 @@ void TerminalConsole::enter_raw_mode() {
 // Safe to do twice. The mode stays the console's own, to be given back
 // later, where the terminal is in the background's hands with settings
 // that a shell has put on it.
-void TerminalConsole::leave_raw_mode() {
+void TerminalConsole::Platform::leave_raw_mode() {
     if (raw_mode_active == 0) return;
     if (posix::with_signal_blocked(SIGTTOU, [this] { return give_back(modes_); })) raw_mode_active = 0;
 }
@@ -383,7 +502,7 @@ void TerminalConsole::leave_raw_mode() {
 // Puts the fields on top of the terminal's settings as they are now, so that
 // every other field stays as whoever set it last left it; with SIGTTOU
 // blocked, so that it never stops the program.
-bool TerminalConsole::apply(ModeFields fields) const {
+bool TerminalConsole::Platform::apply(ModeFields fields) const {
     return posix::with_signal_blocked(SIGTTOU, [&] {
         termios now{};
         if (::tcgetattr(STDIN_FILENO, &now) != 0) return false;
@@ -399,7 +518,7 @@ bool TerminalConsole::apply(ModeFields fields) const {
 // Waits up to timeout_ms (-1: for ever) for the next byte; false on time-out
 // or at the end of input. Signals are acted on before every wait and after
 // every read.
-bool TerminalConsole::read_byte(int timeout_ms) {
+bool TerminalConsole::Platform::read_byte(int timeout_ms) {
     while (!end_of_input_) {
         settle();
         // In the background the terminal's input is the foreground's: the
@@ -412,7 +531,7 @@ bool TerminalConsole::read_byte(int timeout_ms) {
         if (ready == 0) return false;
         if (ready < 0) {
             if (errno == EINTR) continue;
-            posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
+            posix::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
         }
         std::uint8_t byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
@@ -429,14 +548,14 @@ bool TerminalConsole::read_byte(int timeout_ms) {
         } else if (got == 0 || error == EIO) {
             continue;
         } else if (error != EINTR && error != EAGAIN) {
-            posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
+            posix::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
         }
     }
     return false;
 }
 
 // The end of input: with SIGHUP at its default, the program ends by it.
-void TerminalConsole::hang_up() {
+void TerminalConsole::Platform::hang_up() {
     leave_raw_mode();
     posix::end_by_hangup();
     end_of_input_ = true;
@@ -444,7 +563,7 @@ void TerminalConsole::hang_up() {
 
 // The next whole key. Its bytes may arrive apart, each within the escape
 // time-out of the one before.
-std::optional<Key> TerminalConsole::next_key() {
+std::optional<Key> TerminalConsole::Platform::next_key() {
     while (true) {
         if (!unfed_ && !read_byte(decoder_.pending() ? ESCAPE_TIMEOUT_MS : -1)) {
             if (auto key = decoder_.finish()) return key;
@@ -460,7 +579,7 @@ std::optional<Key> TerminalConsole::next_key() {
 // The next key the user typed, where the terminal's interrupt character is
 // a key (no controlling terminal): that one is the break, and the suspend
 // character is passed over.
-std::optional<Key> TerminalConsole::next_typed_key() {
+std::optional<Key> TerminalConsole::Platform::next_typed_key() {
     while (true) {
         const std::optional<Key> key = next_key();
         if (!key || controlling_terminal != 0 || key->extended || key->paste != Paste::none) return key;
@@ -472,7 +591,7 @@ std::optional<Key> TerminalConsole::next_typed_key() {
 // The dialogue begins to wait for input: under the line it wrote last, if
 // it has written since it last waited (a blank line passed over waits
 // under the prompt still).
-void TerminalConsole::begin_wait() {
+void TerminalConsole::Platform::begin_wait() {
     awaiting_input_ = true;
     if (written_since_input_) {
         written_since_input_ = false;
@@ -484,26 +603,27 @@ void TerminalConsole::begin_wait() {
 }
 
 std::optional<char> TerminalConsole::read_entry_char() {
-    begin_wait();
-    const std::optional<char> c =
-        entry_.next_char(*this, editing_, columns_, [this] { return next_typed_key(); });
-    awaiting_input_ = false;
+    Platform& p = platform_;
+    p.begin_wait();
+    const std::optional<char> c = p.entry_.next_char(*this, p.editing_, p.columns_, [&p] { return p.next_typed_key(); });
+    p.awaiting_input_ = false;
     return c;
 }
 
-void TerminalConsole::discard_entry_line() { entry_.discard_line(); }
+void TerminalConsole::discard_entry_line() { platform_.entry_.discard_line(); }
 
 // A paste is one key, taken whole.
 std::optional<std::uint8_t> TerminalConsole::read_key() {
-    if (const auto scan_code = entry_.take_scan_code()) return scan_code;
-    begin_wait();
-    const std::optional<Key> key = next_typed_key();
+    Platform& p = platform_;
+    if (const auto scan_code = p.entry_.take_scan_code()) return scan_code;
+    p.begin_wait();
+    const std::optional<Key> key = p.next_typed_key();
     if (key && key->paste == Paste::begins) {
-        for (auto part = next_key(); part && part->paste != Paste::ends; part = next_key()) {
+        for (auto part = p.next_key(); part && part->paste != Paste::ends; part = p.next_key()) {
         }
     }
-    awaiting_input_ = false;
-    return entry_.key_code(key);
+    p.awaiting_input_ = false;
+    return p.entry_.key_code(key);
 }
 
 }  // namespace almanac

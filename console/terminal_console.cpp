@@ -1,0 +1,12 @@
+#include "console/terminal_console.hpp"
+
+namespace almanac {
+
+// The report ends its line, so the cursor is back in the first column.
+void TerminalConsole::report_runtime_error(int number, RuntimeErrorSite site) {
+    append(runtime_error_text(number, site).view());
+    set_column(0);
+    after_write();
+}
+
+}  // namespace almanac
