@@ -2,6 +2,10 @@
 
 namespace almanac {
 
+StreamConsole::StreamConsole(Platform& platform, std::span<char> output, bool after_every_write,
+                             const volatile std::sig_atomic_t& attention)
+    : Console(output, after_every_write, attention), platform_(platform) {}
+
 bool StreamConsole::read_more() {
     discard_input();
     if (end_of_input_) return false;

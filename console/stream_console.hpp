@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,9 +37,11 @@ public:
     void report_runtime_error(int number, RuntimeErrorSite site) override;
 
 private:
-    // The platform's state and calls; it holds the console.
+    // The platform's state and calls; it holds the console, made with the
+    // platform's output buffer and attention flag (Console).
     struct Platform;
-    explicit StreamConsole(Platform& platform);
+    StreamConsole(Platform& platform, std::span<char> output, bool after_every_write,
+                  const volatile std::sig_atomic_t& attention);
 
     void make_room() override { flush(); }
     void after_write() override;

@@ -10,8 +10,10 @@
 // static storage, buffers and all.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "console/console.hpp"
 
@@ -34,9 +36,11 @@ public:
     void report_runtime_error(int number, RuntimeErrorSite site) override;
 
 private:
-    // The platform's state and calls; it holds the console.
+    // The platform's state and calls; it holds the console, made with the
+    // platform's output buffer and attention flag (Console).
     struct Platform;
-    explicit TerminalConsole(Platform& platform);
+    TerminalConsole(Platform& platform, std::span<char> output, bool after_every_write,
+                    const volatile std::sig_atomic_t& attention);
 
     void make_room() override { show_output(); }
     void after_write() override;

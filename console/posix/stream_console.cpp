@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "console/ending.hpp"
 #include "console/posix/io.hpp"
 
 namespace almanac {
@@ -21,16 +22,13 @@ struct StreamConsole::Platform {
     // it is used.
     std::array<char, 65536> output_buffer;
     bool terminal_shows_break = false;  // the output is a terminal that echoes "^C" itself
-    StreamConsole console{*this};
+    StreamConsole console{*this, output_buffer, false, posix::attention};
 };
 
 StreamConsole& StreamConsole::open() {
     static Platform platform;
     return platform.console;
 }
-
-StreamConsole::StreamConsole(Platform& platform)
-    : Console(platform.output_buffer, false, posix::attention), platform_(platform) {}
 
 StreamConsole::Platform::Platform() {
     posix::catch_break();
@@ -90,7 +88,7 @@ std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {
         if (got >= 0) return static_cast<std::size_t>(got);
         if (error != EINTR && error != EAGAIN) break;
     }
-    posix::end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
+    end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
 }
 
 }  // namespace almanac

@@ -46,6 +46,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/ending.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
 #include "console/line_entry.hpp"
@@ -214,7 +215,7 @@ struct TerminalConsole::Platform {
     std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
     std::size_t waited_on_length_ = 0;
 
-    TerminalConsole console{*this};
+    TerminalConsole console{*this, output_buffer_, true, posix::attention};
 };
 
 // ---------------------------------------------------------------------------
@@ -230,9 +231,6 @@ TerminalConsole& TerminalConsole::open() {
     static Platform platform;
     return platform.console;
 }
-
-TerminalConsole::TerminalConsole(Platform& platform)
-    : Console(platform.output_buffer_, true, posix::attention), platform_(platform) {}
 
 TerminalConsole::Platform::Platform() {
     controlling_terminal = ::tcgetsid(STDIN_FILENO) == ::getsid(0) ? 1 : 0;
@@ -531,7 +529,7 @@ bool TerminalConsole::Platform::read_byte(int timeout_ms) {
         if (ready == 0) return false;
         if (ready < 0) {
             if (errno == EINTR) continue;
-            posix::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
+            end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
         }
         std::uint8_t byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
@@ -548,7 +546,7 @@ bool TerminalConsole::Platform::read_byte(int timeout_ms) {
         } else if (got == 0 || error == EIO) {
             continue;
         } else if (error != EINTR && error != EAGAIN) {
-            posix::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
+            end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
         }
     }
     return false;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "console/ending.hpp"
 #include "console/windows/input_text.hpp"
 #include "console/windows/io.hpp"
 
@@ -39,16 +40,14 @@ struct StreamConsole::Platform {
     bool started = false;
     windows::InputEncoding encoding = windows::InputEncoding::utf8;
     windows::Utf16Decoder utf16;
-    StreamConsole console{*this};
+    // The break is looked for after every write.
+    StreamConsole console{*this, output_buffer, true, windows::no_attention};
 };
 
 StreamConsole& StreamConsole::open() {
     static Platform platform;
     return platform.console;
 }
-
-StreamConsole::StreamConsole(Platform& platform)
-    : Console(platform.output_buffer, true, windows::no_attention), platform_(platform) {}
 
 void StreamConsole::finish() {
     flush();
@@ -91,7 +90,7 @@ std::size_t StreamConsole::Platform::read_bytes(std::span<std::uint8_t> room) {
         ::WaitForSingleObject(windows::break_event(), BREAK_RECORD_WAIT_MS);
         act_on_break();
     }
-    windows::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
+    end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
 }
 
 std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {

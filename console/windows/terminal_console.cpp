@@ -20,6 +20,7 @@
 
 #include <array>
 
+#include "console/ending.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
 #include "console/line_entry.hpp"
@@ -66,7 +67,7 @@ struct TerminalConsole::Platform {
     unsigned repeat = 0;
     windows::ConsoleKeys keys;
     LineEntry entry;
-    TerminalConsole console{*this};
+    TerminalConsole console{*this, output_buffer, true, windows::no_attention};
 };
 
 bool TerminalConsole::usable() {
@@ -78,9 +79,6 @@ TerminalConsole& TerminalConsole::open() {
     static Platform platform;
     return platform.console;
 }
-
-TerminalConsole::TerminalConsole(Platform& platform)
-    : Console(platform.output_buffer, true, windows::no_attention), platform_(platform) {}
 
 TerminalConsole::Platform::Platform() {
     if (const auto found = windows::console_modes(input, output)) {
@@ -125,11 +123,11 @@ std::optional<Key> TerminalConsole::Platform::next_key() {
         console.show_output();
         const DWORD woken = ::WaitForMultipleObjects(static_cast<DWORD>(waited.size()), waited.data(), FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0 + 1) continue;  // the break, taken by show_output
-        if (woken != WAIT_OBJECT_0) windows::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
+        if (woken != WAIT_OBJECT_0) end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
         INPUT_RECORD record{};
         DWORD got = 0;
         if (::ReadConsoleInputW(input, &record, 1, &got) == 0) {
-            windows::end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
+            end_by_failed_input(console, static_cast<std::uint16_t>(__LINE__));
         }
         console.show_output();
         if (got == 0) continue;
