@@ -51,7 +51,7 @@
 #include "console/line_editor.hpp"
 #include "console/line_entry.hpp"
 #include "console/posix/io.hpp"
-#include "console/screen_record.hpp"
+#include "console/redraw.hpp"
 
 namespace almanac {
 namespace {
@@ -77,11 +77,6 @@ constexpr int ESCAPE_TIMEOUT_MS = 100;  // a key's bytes further apart than this
 constexpr tcflag_t MODE_FLAGS = ICANON | ECHO | IEXTEN;
 // The console's mode: the flags in the mask off, reads that return each byte.
 constexpr ModeFields RAW_MODE{0, 1, 0};
-
-// The most blanks that empty a line on a terminal without erase-in-line; a
-// wider one's columns beyond them hold nothing of the program's.
-constexpr int MOST_BLANKS = 1024;
-constexpr std::string_view ERASE_IN_LINE = "\x1b[K";  // from the cursor to the line's end
 
 // Whether the terminal named by TERM empties a line with ESC [ K: every
 // terminal but one that says it is dumb, or says nothing.
@@ -195,25 +190,12 @@ struct TerminalConsole::Platform {
     bool comeback_owed_ = false;  // continued, not yet with the terminal again
     bool stopped_ = false;        // and stopped by the console's own stop before
 
-    // What the terminal shows, and the text that writes it again after a
-    // stop, written ahead of the rest of the output.
-    ScreenRecord shown_;
-    std::array<char, 8192> redraw_;
-    std::size_t redraw_length_ = 0;
-    std::size_t redraw_written_ = 0;
-    bool redraw_at_wait_ = false;  // a come-back found the dialogue not yet waiting
+    Redraw redraw_;
 
     std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;
     KeyDecoder decoder_;
     LineEntry entry_;
-    bool awaiting_input_ = false;  // the dialogue waits for a key or an entry
-    // The line the dialogue wrote last before it waited, ended by a line
-    // break or with the entry after it.
-    bool written_since_input_ = true;
-    bool prompt_ends_line_ = true;
-    std::array<char, ScreenRecord::DRAWN_BYTES> waited_on_;
-    std::size_t waited_on_length_ = 0;
 
     TerminalConsole console{*this, output_buffer_, true, posix::attention};
 };
@@ -262,13 +244,8 @@ void TerminalConsole::show_output() { platform_.settle(); }
 // ---------------------------------------------------------------------------
 // Output: every write is shown at once.
 
-// A write while the dialogue waits for nothing is the dialogue's own: the
-// next wait is under what it wrote.
 void TerminalConsole::after_write() {
-    if (!platform_.awaiting_input_) {
-        platform_.written_since_input_ = true;
-        platform_.redraw_at_wait_ = false;
-    }
+    platform_.redraw_.after_write();
     platform_.settle();
 }
 
@@ -276,16 +253,14 @@ void TerminalConsole::after_write() {
 // it shows; a redraw is not in it, as it writes again what the record holds.
 void TerminalConsole::Platform::settle() {
     while (true) {
-        const bool redrawing = redraw_written_ < redraw_length_;
-        const std::string_view next =
-            redrawing ? std::string_view{redraw_.data() + redraw_written_, redraw_length_ - redraw_written_}
-                      : console.output();
+        const bool redrawing = !redraw_.pending().empty();
+        const std::string_view next = redrawing ? redraw_.pending() : console.output();
         if (!next.empty()) {
             const posix::WriteOutcome outcome = put_out(next);
             if (redrawing) {
-                redraw_written_ += outcome.written;
+                redraw_.wrote(outcome.written);
             } else {
-                shown_.take(console.output().substr(0, outcome.written));
+                redraw_.taken(console.output().substr(0, outcome.written));
                 console.drop_output(outcome.written);
             }
             if (outcome.error != 0) {
@@ -297,7 +272,7 @@ void TerminalConsole::Platform::settle() {
         }
         if (posix::attention != 0 || (comeback_owed_ && terminal_is_ours())) {
             act_on_signals();
-        } else if (redraw_written_ == redraw_length_ && console.output().empty()) {
+        } else if (redraw_.pending().empty() && console.output().empty()) {
             return;
         }
     }
@@ -395,60 +370,12 @@ bool TerminalConsole::Platform::wait_for_terminal() {
     return true;
 }
 
-// The shell has written its own lines meanwhile, and may have cleared the
-// screen: while the dialogue waits for input, what it waits under (the
-// question or prompt as it wrote it) is written again, then the entry as
-// the line editor holds it; otherwise the line the cursor is on, from the
-// record of what the terminal shows. Each line is written from its first
-// column, first emptied: by erase-in-line where the terminal has it, else
-// by blanks across its width but the last column. Nothing is written for
-// an empty line the dialogue does not wait on: the shell leaves the cursor
-// on an empty line. Only the cursor's line is written again after a
-// resize, which the dialogue's own lines wait out where they stand.
+// What the dialogue waits under and the entry (Redraw), written ahead of
+// the rest of the output; only the cursor's line after a resize.
 void TerminalConsole::Platform::prepare_redraw(bool whole) {
-    static_assert(2 * static_cast<std::size_t>(MOST_BLANKS + 2) + 2 * ScreenRecord::DRAWN_BYTES + 1 <=
-                  sizeof redraw_);
-    static_assert(LineEditor::MAX_WIDTH * 4 <= ScreenRecord::DRAWN_BYTES);
-    redraw_length_ = 0;
-    redraw_written_ = 0;
-    // Between the dialogue's last write and its wait: what it waits under is
-    // written again once the wait begins, unless it writes more first.
-    redraw_at_wait_ = !awaiting_input_ && shown_.current_is_empty();
-    if (redraw_at_wait_) return;
-    const auto add = [&](std::string_view text) {
-        std::memcpy(redraw_.data() + redraw_length_, text.data(), text.size());
-        redraw_length_ += text.size();
-    };
-    const auto clear_line = [&] {
-        add("\r");
-        if (erase_in_line_) {
-            add(ERASE_IN_LINE);
-            return;
-        }
-        const int blanks = std::min(columns_ - 1, MOST_BLANKS);
-        for (int i = 0; i < blanks; ++i) add(" ");
-        add("\r");
-    };
-    if (!awaiting_input_) {
-        clear_line();
-        redraw_length_ += shown_.draw_current(std::span<char>{redraw_}.subspan(redraw_length_));
-        return;
+    if (redraw_.prepare(whole, entry_, console.output().empty(), {columns_, erase_in_line_})) {
+        console.drop_output(console.output().size());
     }
-    // The entry is written whole: the echo of its last edit, if the
-    // terminal has yet to take it, goes with the rest. An entry Enter has
-    // ended stands on the cursor's line until the terminal takes its line
-    // break, which is left to follow; once it has, the line below is empty.
-    if (entry_.ending() && console.output().empty()) return;
-    if (entry_.shown() && !entry_.ending()) console.drop_output(console.output().size());
-    const std::string_view waited_on{waited_on_.data(), waited_on_length_};
-    if (whole && prompt_ends_line_) {
-        clear_line();
-        add(waited_on);
-        add("\n");
-    }
-    clear_line();
-    if (!prompt_ends_line_) add(waited_on);
-    if (entry_.shown()) add(entry_.text());
 }
 
 // ---------------------------------------------------------------------------
@@ -586,25 +513,15 @@ std::optional<Key> TerminalConsole::Platform::next_typed_key() {
     }
 }
 
-// The dialogue begins to wait for input: under the line it wrote last, if
-// it has written since it last waited (a blank line passed over waits
-// under the prompt still).
 void TerminalConsole::Platform::begin_wait() {
-    awaiting_input_ = true;
-    if (written_since_input_) {
-        written_since_input_ = false;
-        prompt_ends_line_ = shown_.current_is_empty();
-        waited_on_length_ =
-            prompt_ends_line_ ? shown_.draw_previous(waited_on_) : shown_.draw_current(waited_on_);
-    }
-    if (redraw_at_wait_) prepare_redraw(true);
+    if (redraw_.begin_wait()) prepare_redraw(true);
 }
 
 std::optional<char> TerminalConsole::read_entry_char() {
     Platform& p = platform_;
     p.begin_wait();
     const std::optional<char> c = p.entry_.next_char(*this, p.editing_, p.columns_, [&p] { return p.next_typed_key(); });
-    p.awaiting_input_ = false;
+    p.redraw_.end_wait();
     return c;
 }
 
@@ -620,7 +537,7 @@ std::optional<std::uint8_t> TerminalConsole::read_key() {
         for (auto part = p.next_key(); part && part->paste != Paste::ends; part = p.next_key()) {
         }
     }
-    p.awaiting_input_ = false;
+    p.redraw_.end_wait();
     return p.entry_.key_code(key);
 }
 
