@@ -12,14 +12,13 @@
 // anything when started there, whenever it waits for a key, and for any
 // output the terminal refuses (stty tostop), whatever signal mask it
 // inherited. At every continue, once it has the terminal again, the console
-// reads the terminal's settings and width afresh and takes up its mode
+// reads the terminal's settings and width afresh and puts its mode on it
 // again. After a stop it can tell (its own, or one that took its mode off
-// the terminal), it writes again what the dialogue waits under (the
-// question, or the prompt and the entry as the line editor holds it), or
-// else the screen line it was on, from its record of what the terminal has
-// shown; a resize writes the entry again. A terminal that hangs up ends the program: the
-// end of input while it waits for a key, failed output while it writes; as
-// SIGHUP does, unless SIGHUP is ignored.
+// the terminal), it writes again what the dialogue waits under and the
+// entry, or else the screen line it was on (Redraw); a resize writes the
+// entry again. A terminal that hangs up ends the program: the end of input
+// while it waits for a key, failed output while it writes; as SIGHUP does,
+// unless SIGHUP is ignored.
 // A break in the background ends the program without touching the terminal
 // but for the settings: every ending gives the user's back, from the
 // background too where the terminal is still in the console's mode (a shell
@@ -122,7 +121,7 @@ bool terminal_is_ours() {
 // may take the terminal before the console can give it back, and then puts
 // its own settings on it, or none). False where the terminal is left as it is.
 // The caller blocks SIGTTOU, so that the calls never stop the program.
-bool give_back(const OwnedModes& modes) {
+bool restore_user_fields(const OwnedModes& modes) {
     termios now{};
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;  // no terminal to give back
     if (!terminal_is_ours() && fields_of(now, modes.mask) != RAW_MODE) return false;
@@ -135,7 +134,7 @@ bool give_back(const OwnedModes& modes) {
 // raise is delivered, with the default action, as soon as the handler
 // returns (a fault, by its instruction faulting again).
 extern "C" void on_ending_signal(int signal_number) {
-    if (raw_mode_active != 0 && owned_modes != nullptr) static_cast<void>(give_back(*owned_modes));
+    if (raw_mode_active != 0 && owned_modes != nullptr) static_cast<void>(restore_user_fields(*owned_modes));
     raw_mode_active = 0;
     if (::raise(signal_number) != 0) ::_exit(128 + signal_number);
 }
@@ -145,21 +144,20 @@ extern "C" void on_ending_signal(int signal_number) {
 struct TerminalConsole::Platform {
     Platform();
 
-    // Writes all the output, acting on signals as they come, and the redraw
-    // they call for before the rest. Signals are acted on here and, while
-    // the program waits stopped for the terminal, in wait_for_terminal.
-    void settle();
+    // Signals are acted on in the console's show_output and, while the
+    // program waits stopped for the terminal, in wait_for_terminal.
     void act_on_signals();
     [[noreturn]] void act_on_break();
     bool stop(int signal_number);
-    void come_back();
+    void resume();
     void resize();
     void prepare_redraw(bool whole);
     // Waits stopped until the program has the terminal; false if it never can.
     bool wait_for_terminal();
 
-    // Terminal modes.
-    bool take_up_settings();
+    // Terminal modes. read_settings takes everything the console uses of the
+    // terminal's settings; true if it found the console's mode kept.
+    bool read_settings();
     void enter_raw_mode();
     void leave_raw_mode();
     bool apply(ModeFields fields) const;
@@ -167,6 +165,7 @@ struct TerminalConsole::Platform {
     posix::WriteOutcome put_out(std::string_view text) const;
 
     // Input.
+    // The dialogue begins to wait: a redraw owed since it last wrote is made.
     void begin_wait();
     bool read_byte(int timeout_ms);
     void hang_up();
@@ -186,13 +185,13 @@ struct TerminalConsole::Platform {
     bool bare_line_feeds_ = false;  // the terminal puts no carriage return before a line feed
     bool erase_in_line_ = false;    // the terminal empties a line with ESC [ K
 
-    bool settings_taken_ = false;
-    bool comeback_owed_ = false;  // continued, not yet with the terminal again
-    bool stopped_ = false;        // and stopped by the console's own stop before
+    bool settings_read_ = false;
+    bool resume_owed_ = false;     // continued, not yet with the terminal again
+    bool stopped_itself_ = false;  // the continue follows the console's own stop
 
     Redraw redraw_;
 
-    std::optional<std::uint8_t> unfed_;  // read, not yet taken by the decoder
+    std::optional<std::uint8_t> pending_byte_;  // read, not yet taken by the decoder
     bool end_of_input_ = false;
     KeyDecoder decoder_;
     LineEntry entry_;
@@ -233,46 +232,45 @@ TerminalConsole::Platform::Platform() {
         posix::end_by_hangup();
         throw ProgramExit{0};
     }
-    if (!settings_taken_) take_up_settings();
+    if (!settings_read_) read_settings();
     enter_raw_mode();
 }
 
 TerminalConsole::~TerminalConsole() { platform_.leave_raw_mode(); }
-
-void TerminalConsole::show_output() { platform_.settle(); }
 
 // ---------------------------------------------------------------------------
 // Output: every write is shown at once.
 
 void TerminalConsole::after_write() {
     platform_.redraw_.after_write();
-    platform_.settle();
+    show_output();
 }
 
 // What the terminal has taken of the output goes into the record of what
 // it shows; a redraw is not in it, as it writes again what the record holds.
-void TerminalConsole::Platform::settle() {
+void TerminalConsole::show_output() {
+    Platform& p = platform_;
     while (true) {
-        const bool redrawing = !redraw_.pending().empty();
-        const std::string_view next = redrawing ? redraw_.pending() : console.output();
+        const bool redrawing = !p.redraw_.pending().empty();
+        const std::string_view next = redrawing ? p.redraw_.pending() : output();
         if (!next.empty()) {
-            const posix::WriteOutcome outcome = put_out(next);
+            const posix::WriteOutcome outcome = p.put_out(next);
             if (redrawing) {
-                redraw_.wrote(outcome.written);
+                p.redraw_.wrote(outcome.written);
             } else {
-                redraw_.taken(console.output().substr(0, outcome.written));
-                console.drop_output(outcome.written);
+                p.redraw_.taken(output().substr(0, outcome.written));
+                drop_output(outcome.written);
             }
             if (outcome.error != 0) {
                 // A terminal's output fails when it hangs up.
-                leave_raw_mode();
+                p.leave_raw_mode();
                 posix::end_by_hangup();
                 posix::end_by_failed_output(outcome.error, static_cast<std::uint16_t>(__LINE__));
             }
         }
-        if (posix::attention != 0 || (comeback_owed_ && terminal_is_ours())) {
-            act_on_signals();
-        } else if (redraw_.pending().empty() && console.output().empty()) {
+        if (posix::attention != 0 || (p.resume_owed_ && terminal_is_ours())) {
+            p.act_on_signals();
+        } else if (p.redraw_.pending().empty() && output().empty()) {
             return;
         }
     }
@@ -303,16 +301,16 @@ posix::WriteOutcome TerminalConsole::Platform::put_out(std::string_view text) co
 // ---------------------------------------------------------------------------
 // Signals, acted on here alone; nothing here writes or reads.
 
-// Every continue is a come-back, whether the console saw the stop or not
+// Every continue calls for a resume, whether the console saw the stop or not
 // (SIGSTOP; a shell that leaves the terminal in the console's mode): the
 // terminal's settings may have changed in every way meanwhile.
 void TerminalConsole::Platform::act_on_signals() {
     const posix::PendingSignals pending = posix::take_pending_signals();
     if (pending.break_key) act_on_break();
-    if (pending.stop != 0 && stop(pending.stop)) stopped_ = true;
-    if (stopped_ || pending.continued) comeback_owed_ = true;
+    if (pending.stop != 0 && stop(pending.stop)) stopped_itself_ = true;
+    if (stopped_itself_ || pending.continued) resume_owed_ = true;
     if (pending.resized) resize();
-    if (comeback_owed_) come_back();
+    if (resume_owed_) resume();
 }
 
 // Discards waiting keys and unwritten output, writes "^C" and a line break
@@ -343,13 +341,13 @@ bool TerminalConsole::Platform::stop(int signal_number) {
 // itself, or one that took its mode off the terminal. A continue that
 // follows no stop, or a SIGSTOP that left the terminal as it was, writes
 // nothing.
-void TerminalConsole::Platform::come_back() {
+void TerminalConsole::Platform::resume() {
     if (!terminal_is_ours()) return;
-    comeback_owed_ = false;
-    const bool mode_kept = take_up_settings();
+    resume_owed_ = false;
+    const bool mode_kept = read_settings();
     enter_raw_mode();
-    if (stopped_ || !mode_kept) prepare_redraw(true);
-    stopped_ = false;
+    if (stopped_itself_ || !mode_kept) prepare_redraw(true);
+    stopped_itself_ = false;
 }
 
 // The terminal has a new width: the entry, if one is shown, may take all
@@ -364,7 +362,7 @@ void TerminalConsole::Platform::resize() {
 bool TerminalConsole::Platform::wait_for_terminal() {
     while (!terminal_is_ours()) {
         if (posix::stop_until_foreground() == posix::Foreground::lost) return false;
-        stopped_ = true;
+        stopped_itself_ = true;
         act_on_signals();
     }
     return true;
@@ -391,14 +389,14 @@ void TerminalConsole::Platform::prepare_redraw(bool whole) {
 // given back by a shell that restores a job's mode on fg, and the user's
 // stay as they were. True if the console's mode was found so, up and
 // untouched (or nothing could be read).
-bool TerminalConsole::Platform::take_up_settings() {
+bool TerminalConsole::Platform::read_settings() {
     columns_ = terminal_columns();
     termios now{};
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return true;
     const ModeFields found = fields_of(now, modes_.mask);
-    const bool mode_kept = settings_taken_ && raw_mode_active != 0 && found == RAW_MODE;
+    const bool mode_kept = settings_read_ && raw_mode_active != 0 && found == RAW_MODE;
     if (!mode_kept) modes_.user = found;
-    settings_taken_ = true;
+    settings_read_ = true;
     editing_ = {now.c_cc[VERASE], now.c_cc[VWERASE], now.c_cc[VKILL]};
     interrupt_ = now.c_cc[VINTR];
     suspend_ = now.c_cc[VSUSP];
@@ -421,7 +419,7 @@ void TerminalConsole::Platform::enter_raw_mode() {
 // that a shell has put on it.
 void TerminalConsole::Platform::leave_raw_mode() {
     if (raw_mode_active == 0) return;
-    if (posix::with_signal_blocked(SIGTTOU, [this] { return give_back(modes_); })) raw_mode_active = 0;
+    if (posix::with_signal_blocked(SIGTTOU, [this] { return restore_user_fields(modes_); })) raw_mode_active = 0;
 }
 
 // Puts the fields on top of the terminal's settings as they are now, so that
@@ -445,7 +443,7 @@ bool TerminalConsole::Platform::apply(ModeFields fields) const {
 // every read.
 bool TerminalConsole::Platform::read_byte(int timeout_ms) {
     while (!end_of_input_) {
-        settle();
+        console.show_output();
         // In the background the terminal's input is the foreground's: the
         // program waits stopped until it has the terminal, as fg gives it.
         if (!terminal_is_ours()) {
@@ -461,9 +459,9 @@ bool TerminalConsole::Platform::read_byte(int timeout_ms) {
         std::uint8_t byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
         const int error = errno;
-        settle();
+        console.show_output();
         if (got > 0) {
-            unfed_ = byte;
+            pending_byte_ = byte;
             return true;
         }
         // A read from the background fails too (SIGTTIN ignored or blocked):
@@ -490,13 +488,13 @@ void TerminalConsole::Platform::hang_up() {
 // time-out of the one before.
 std::optional<Key> TerminalConsole::Platform::next_key() {
     while (true) {
-        if (!unfed_ && !read_byte(decoder_.pending() ? ESCAPE_TIMEOUT_MS : -1)) {
+        if (!pending_byte_ && !read_byte(decoder_.pending() ? ESCAPE_TIMEOUT_MS : -1)) {
             if (auto key = decoder_.finish()) return key;
             if (end_of_input_) return std::nullopt;
             continue;
         }
-        const KeyDecoder::Step step = decoder_.feed(*unfed_);
-        if (step.byte_used) unfed_.reset();
+        const KeyDecoder::Step step = decoder_.feed(*pending_byte_);
+        if (step.byte_used) pending_byte_.reset();
         if (step.key) return step.key;
     }
 }

@@ -1,4 +1,4 @@
-// The Win32 plumbing the console console and the stream console share: the
+// The Win32 plumbing the terminal console and the stream console share: the
 // break the control handler records, the console modes given back at every
 // ending, writes of the program's text with Windows line ends, and the
 // program's ways out.
