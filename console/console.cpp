@@ -6,10 +6,13 @@
 #include <cstring>
 
 namespace almanac {
+namespace {
+const volatile std::sig_atomic_t ALWAYS = 1;
+}  // namespace
 
 Console::Console(std::span<char> output, bool after_every_write,
                  const volatile std::sig_atomic_t& attention)
-    : output_(output), after_every_write_(after_every_write), attention_(attention) {
+    : output_(output), after_write_flag_(after_every_write ? &ALWAYS : &attention) {
     assert(output.size() >= MIN_OUTPUT);
 }
 
@@ -30,8 +33,11 @@ void Console::write(std::string_view text) {
 }
 
 void Console::write_character(std::string_view bytes, int width) {
-    append(bytes);
-    advance(width);
+    if (!has_room(bytes.size())) make_room();
+    assert(has_room(bytes.size()));
+    char* const out = output_.data() + length_;
+    std::memcpy(out, bytes.data(), bytes.size());
+    length_ = static_cast<std::size_t>(advance(out + bytes.size(), column_, width) - output_.data());
     end_write();
 }
 
@@ -41,11 +47,24 @@ void Console::write_line_break() {
 }
 
 void Console::put_line_break() {
-    append("\n");
+    if (length_ == output_.size()) make_room();
+    output_[length_++] = '\n';
     column_ = 0;
 }
 
-void Console::append_in_pieces(std::string_view text) {
+// In pieces that fit an emptied output with the line breaks they can need.
+void Console::put_run_making_room(std::string_view text) {
+    constexpr std::size_t piece_size = MIN_OUTPUT / 2;
+    while (!text.empty()) {
+        const std::string_view piece = text.substr(0, piece_size);
+        if (!has_room(piece.size())) make_room();
+        assert(has_room(piece.size()));
+        put_run(piece);
+        text.remove_prefix(piece.size());
+    }
+}
+
+void Console::append(std::string_view text) {
     while (!text.empty()) {
         if (length_ == output_.size()) make_room();
         const std::size_t count = std::min(text.size(), output_.size() - length_);

@@ -94,45 +94,56 @@ protected:
     std::string_view output() const { return {output_.data(), length_}; }
     void drop_output(std::size_t count);
     // Adds text to the output as it is, the column left alone.
-    void append(std::string_view text) {
-        if (text.size() > output_.size() - length_) return append_in_pieces(text);
-        std::memcpy(output_.data() + length_, text.data(), text.size());
-        length_ += text.size();
-    }
+    void append(std::string_view text);
     void set_column(int column) { column_ = column; }
 
 private:
-    // Moves the cursor on by the `width` columns just put in. The screen's
-    // one rule for its width: a character that lands in the last column
-    // ends the line.
-    void advance(int width) {
-        column_ += width;
-        if (column_ >= SCREEN_WIDTH) put_line_break();
+    // The screen's one rule for its width: the cursor moves on by the width
+    // of what was just put before out, and a character that lands in the
+    // last column ends the line. Returns where the output goes on.
+    static char* advance(char* out, int& column, int width) {
+        column += width;
+        if (column < SCREEN_WIDTH) return out;
+        *out = '\n';
+        column = 0;
+        return out + 1;
     }
-    void put_line_break();
-    // Puts a text with neither a line break nor a backspace, a line's part
-    // at a time.
-    void put_run(std::string_view text) {
-        while (true) {
-            const std::size_t count =
-                std::min(text.size(), static_cast<std::size_t>(SCREEN_WIDTH - column_));
-            append(text.substr(0, count));
-            advance(static_cast<int>(count));
-            if (count == text.size()) return;
+    // Places a text with neither a line break nor a backspace at out, the
+    // cursor at column: each piece but the last fills the rest of a line.
+    static char* place(char* out, int& column, std::string_view text) {
+        while (text.size() > static_cast<std::size_t>(SCREEN_WIDTH - column)) {
+            const auto count = static_cast<std::size_t>(SCREEN_WIDTH - column);
+            std::memcpy(out, text.data(), count);
+            out = advance(out + count, column, static_cast<int>(count));
             text.remove_prefix(count);
         }
+        char* const end = advance(out + text.size(), column, static_cast<int>(text.size()));
+        std::memcpy(out, text.data(), text.size());
+        return end;
     }
-    // Appends a text longer than the room left, making room as it goes.
-    void append_in_pieces(std::string_view text);
+    // Whether the output has room for a text of `size` bytes and the line
+    // breaks its wrapping can add, one after a byte at most.
+    bool has_room(std::size_t size) const { return output_.size() - length_ >= 2 * size; }
+    // Puts a text with neither a line break nor a backspace at the cursor.
+    // The output's end and the column are held in locals while it is placed:
+    // the text's stores could otherwise reach the console's own members.
+    void put_run(std::string_view text) {
+        if (!has_room(text.size())) [[unlikely]] return put_run_making_room(text);
+        int column = column_;
+        length_ = static_cast<std::size_t>(place(output_.data() + length_, column, text) - output_.data());
+        column_ = column;
+    }
+    void put_run_making_room(std::string_view text);
+    void put_line_break();
     void end_write() {
-        if (after_every_write_ || attention_ != 0) after_write();
+        if (*after_write_flag_ != 0) after_write();
     }
 
     std::span<char> output_;
     std::size_t length_ = 0;
     int column_ = 0;
-    bool after_every_write_;
-    const volatile std::sig_atomic_t& attention_;
+    // Up when after_write is to run: the attention flag, or one always up.
+    const volatile std::sig_atomic_t* after_write_flag_;
 };
 
 }  // namespace almanac

@@ -6,7 +6,8 @@
 // dialogue waits for nothing, from the line the cursor is on.
 //
 // It keeps what the terminal has taken of the output (ScreenRecord), and
-// from it the line the dialogue wrote last before it waited.
+// from it the line the dialogue wrote last before it waited; and where the
+// entry's line, wrapped at the terminal's margin, leaves the cursor.
 #pragma once
 
 #include <array>
@@ -39,21 +40,49 @@ public:
     }
     // The dialogue begins to wait for input; true if a redraw is owed now.
     bool begin_wait();
-    void end_wait() { waiting_ = false; }
+    // The wait is over, and with it the entry: none is shown.
+    void end_wait() {
+        waiting_ = false;
+        entry_end_ = {0, 0};
+    }
+
+    // The terminal has reflowed its lines to its new width: the entry's
+    // line is taken to wrap there, and its redraw starts from its first row.
+    void reflowed(const LineEntry& entry, LineEmptying emptying) {
+        entry_end_ = entry_line_end(entry, emptying);
+    }
+    // Whether the entry's line, as shown, reaches the terminal's margin, so
+    // that erasing on it may have to cross a row (a backspace does not): an
+    // edit's echo is then the entry written again whole. Never where the
+    // terminal has no escape sequences.
+    bool entry_reaches_margin(const LineEntry& entry, LineEmptying emptying) const;
 
     // Makes the text that writes again what the dialogue waits under and
-    // the entry (`whole`), or only the cursor's line (after a resize, which
-    // the dialogue's own lines wait out where they stand). True if the
-    // output not yet written is the echo of the entry's last edit, which
-    // the text writes again whole: the caller drops it.
-    bool prepare(bool whole, const LineEntry& entry, bool output_empty, LineEmptying emptying);
+    // the entry (`whole`), or only the cursor's line (after a resize or an
+    // edit, which the dialogue's own lines wait out where they stand); a
+    // wrapped entry's line from its first row, by escape sequences. True if
+    // `output`, not yet written, is the echo of the entry's last edit,
+    // which the text writes again whole: the caller drops it, and the
+    // record takes it as shown.
+    bool prepare(bool whole, const LineEntry& entry, std::string_view output, LineEmptying emptying);
     // What is left to write of it, ahead of the rest of the output.
     std::string_view pending() const { return {text_.data() + written_, length_ - written_}; }
     void wrote(std::size_t count) { written_ += count; }
 
 private:
+    // A place on a line that wraps at the terminal's margin.
+    struct LinePlace {
+        int row;     // from the line's first
+        int column;  // the terminal's width where the cursor waits at the margin
+    };
+    // Where the entry's line, written whole from its first column, leaves
+    // the cursor at the terminal's width: the first row's start where the
+    // terminal has no escape sequences or no entry is shown.
+    LinePlace entry_line_end(const LineEntry& entry, LineEmptying emptying) const;
     void add(std::string_view text);
     void empty_line(LineEmptying emptying);
+    // From the first row of the entry's line to the screen's end.
+    void empty_entry_rows();
 
     ScreenRecord screen_;  // what the terminal shows
     std::array<char, 8192> text_;
@@ -68,6 +97,8 @@ private:
     std::array<char, ScreenRecord::DRAWN_BYTES> prompt_;
     std::size_t prompt_length_ = 0;
     bool prompt_ends_line_ = true;
+    // Where the cursor stands on the entry's line as the terminal shows it.
+    LinePlace entry_end_{0, 0};
 };
 
 }  // namespace almanac

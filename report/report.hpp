@@ -47,18 +47,30 @@ ClockTime clock_time(double hours, double minutes);
 // a cell is its kind's line with its date and time put in.
 class YearCells {
 public:
+    // A value from 0 to 99 in two columns, a blank before a single digit:
+    // the day, the month, the hours and the minutes.
+    static constexpr std::array<char, 2> two_columns(std::int32_t value) {
+        return {value < 10 ? ' ' : static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    }
+    // The day and month as a cell shows them, a blank between them.
+    using DateText = std::array<char, 5>;
+    static constexpr DateText date_text(std::int32_t day, std::int32_t month) {
+        const auto d = two_columns(day);
+        const auto m = two_columns(month);
+        return {d[0], d[1], ' ', m[0], m[1]};
+    }
+
     explicit YearCells(std::int32_t year);
 
-    // The cell of the event on the day and month: a lunar event's, or a
-    // seasonal one's at its time (whole hours 0 to 24, unrounded minutes).
-    // It stands until the next cell of its kind.
-    std::string_view lunar(EventKind kind, std::int32_t day, std::int32_t month);
-    std::string_view seasonal(EventKind kind, std::int32_t day, std::int32_t month,
-                              const EventTime& time);
+    // The cell of the event on the date: a lunar event's, or a seasonal
+    // one's at its time (whole hours 0 to 24, unrounded minutes). It stands
+    // until the next cell of its kind.
+    std::string_view lunar(EventKind kind, const DateText& date);
+    std::string_view seasonal(EventKind kind, const DateText& date, const EventTime& time);
 
 private:
     // The line of the kind with the date put in.
-    char* dated(EventKind kind, std::int32_t day, std::int32_t month);
+    char* dated(EventKind kind, const DateText& date);
 
     std::array<std::array<char, SEASONAL_CELL_WIDTH + MAX_YEAR_EXCESS>, 6> lines_;  // by EventKind
     std::size_t excess_;  // columns by which the year is wider than its field

@@ -38,8 +38,8 @@ TEST(ClockTime, CarriesAndClampsToTheDay) {
 // The whole text of one cell, as the report writes it.
 std::string cell_text(EventKind kind, const CalendarDate& date, double hours, double minutes) {
     YearCells cells(date.year);
-    return std::string(is_lunar(kind) ? cells.lunar(kind, date.day, date.month)
-                                      : cells.seasonal(kind, date.day, date.month, {hours, minutes}));
+    const YearCells::DateText shown = YearCells::date_text(date.day, date.month);
+    return std::string(is_lunar(kind) ? cells.lunar(kind, shown) : cells.seasonal(kind, shown, {hours, minutes}));
 }
 
 // Numbers right-aligned in their fields, a year wider than its field written

@@ -82,6 +82,23 @@ TEST(PlainRuns, ManyRunsThroughASmallBuffer) {
     EXPECT_EQ(console.column(), static_cast<int>(expected.size() % 80));
 }
 
+// A run longer than the whole buffer goes out in pieces on the way, still
+// as one write, its line breaks where the screen needs them.
+TEST(PlainRuns, LongerThanTheBuffer) {
+    testing_support::FakeConsole console;
+    std::string run;
+    while (run.size() < 3 * Console::MIN_OUTPUT + 7) run += A;
+    console.write_plain(before_41);
+    console.write_plain(run);
+    std::string expected = before_41 + run.substr(0, 39) + "\n";
+    std::size_t i = 39;
+    for (; i + 80 <= run.size(); i += 80) expected += run.substr(i, 80) + "\n";
+    expected += run.substr(i);
+    EXPECT_EQ(console.screen, expected);
+    EXPECT_EQ(console.column(), static_cast<int>(run.size() - i));
+    EXPECT_EQ(console.writes, 2);
+}
+
 // What the child writes on standard output, a pipe or a pseudo-terminal
 // (its controlling terminal, in a session of its own), with the process's
 // console; the child ends as soon as it is done.

@@ -12,6 +12,7 @@
 #include "cycles/year_events.hpp"
 #include "finder_and_walk.hpp"
 #include "listing.hpp"
+#include "pinned_years.hpp"
 #include "recurrence.hpp"
 
 namespace almanac {
@@ -138,6 +139,49 @@ TEST(YearEvents, PlacesOnceWhereTheTestAcceptsNeverOrTwice) {
         SCOPED_TRACE(testing::Message() << row.rule << ": " << row.year);
         EXPECT_EQ(of_kind(events_of(row.year), row.kind), row.found);
         EXPECT_EQ(of_kind(walked_events_of(row.year), row.kind), row.walked);
+    }
+}
+
+std::vector<Listing> listings_of(EventKind kind, const std::vector<testing_support::PinnedListing>& pinned) {
+    std::vector<Listing> listings;
+    for (const auto& p : pinned) listings.push_back({kind, p.date, p.hours, p.minutes});
+    return listings;
+}
+
+// The listings within a day of the date.
+std::vector<Listing> around(std::vector<Listing> listings, const CalendarDate& date) {
+    std::erase_if(listings, [&](const Listing& l) {
+        const DayNumber gap = day_number(l.date) - day_number(date);
+        return gap < -1 || gap > 1;
+    });
+    return listings;
+}
+
+// In the years a sweep over the whole range found each of the finder's rules
+// to decide, the finder lists what the rule says, the per-day test accepts
+// what made the rule needed, and the listing holds together around them.
+TEST(YearEvents, ListsWhatEachRuleDecidesInThePinnedYears) {
+    using testing_support::PINNED_YEARS;
+    ASSERT_FALSE(PINNED_YEARS.empty());
+    for (const testing_support::PinnedYear& pinned : PINNED_YEARS) {
+        SCOPED_TRACE(testing::Message() << pinned.rule << ": " << pinned.year);
+        std::vector<Listing> found = events_of(pinned.year, pinned.kind);
+        std::vector<Listing> walked = of_kind(walked_events_of(pinned.year), pinned.kind);
+        if (is_lunar(pinned.kind)) {
+            // Only the days around the lunation: a year holds twelve or thirteen.
+            ASSERT_EQ(pinned.found.size(), 1U);
+            found = around(found, pinned.found[0].date);
+            walked = around(walked, pinned.found[0].date);
+            // The lunar test is exact: the finder lists what it accepts, in
+            // the years either side too.
+            for (const std::int32_t year : testing_support::years_around(pinned.year)) {
+                EXPECT_EQ(events_of(year, pinned.kind), of_kind(walked_events_of(year), pinned.kind)) << year;
+            }
+        }
+        EXPECT_EQ(found, listings_of(pinned.kind, pinned.found));
+        EXPECT_EQ(walked, listings_of(pinned.kind, pinned.walked));
+        EXPECT_TRUE(differ_only_at_midnights(pinned.year));
+        EXPECT_TRUE(finder_recurs_around(pinned.year));
     }
 }
 

@@ -16,9 +16,10 @@
 // again. After a stop it can tell (its own, or one that took its mode off
 // the terminal), it writes again what the dialogue waits under and the
 // entry, or else the screen line it was on (Redraw); a resize writes the
-// entry again. A terminal that hangs up ends the program: the end of input
-// while it waits for a key, failed output while it writes; as SIGHUP does,
-// unless SIGHUP is ignored.
+// entry again, and so does each edit while the entry reaches the margin,
+// which a backspace cannot go back across. A terminal that hangs up ends
+// the program: the end of input while it waits for a key, failed output
+// while it writes; as SIGHUP does, unless SIGHUP is ignored.
 // A break in the background ends the program without touching the terminal
 // but for the settings: every ending gives the user's back, from the
 // background too where the terminal is still in the console's mode (a shell
@@ -152,6 +153,7 @@ struct TerminalConsole::Platform {
     void resume();
     void resize();
     void prepare_redraw(bool whole);
+    LineEmptying emptying() const { return {columns_, erase_in_line_}; }
     // Waits stopped until the program has the terminal; false if it never can.
     bool wait_for_terminal();
 
@@ -241,8 +243,12 @@ TerminalConsole::~TerminalConsole() { platform_.leave_raw_mode(); }
 // ---------------------------------------------------------------------------
 // Output: every write is shown at once.
 
+// While the dialogue waits, a write is an edit's echo; on an entry that
+// reaches the margin the whole entry is written again instead.
 void TerminalConsole::after_write() {
-    platform_.redraw_.after_write();
+    Platform& p = platform_;
+    p.redraw_.after_write();
+    if (p.redraw_.entry_reaches_margin(p.entry_, p.emptying())) p.prepare_redraw(false);
     show_output();
 }
 
@@ -351,11 +357,16 @@ void TerminalConsole::Platform::resume() {
 }
 
 // The terminal has a new width: the entry, if one is shown, may take all
-// of it but the last column, and is written again on its line.
+// of it but the last column, and is written again on its line, which a
+// terminal that empties lines by escape sequences is taken to have
+// reflowed to the new width, as tmux, VTE and xterm.js do. (On one that
+// cuts its lines instead, as xterm does, as many rows above the entry's
+// as the reflow would have added are emptied.)
 void TerminalConsole::Platform::resize() {
     columns_ = terminal_columns();
     if (!entry_.shown()) return;
     entry_.adapt(editing_, columns_);
+    redraw_.reflowed(entry_, emptying());
     prepare_redraw(false);
 }
 
@@ -369,9 +380,9 @@ bool TerminalConsole::Platform::wait_for_terminal() {
 }
 
 // What the dialogue waits under and the entry (Redraw), written ahead of
-// the rest of the output; only the cursor's line after a resize.
+// the rest of the output; only the cursor's line after a resize or an edit.
 void TerminalConsole::Platform::prepare_redraw(bool whole) {
-    if (redraw_.prepare(whole, entry_, console.output().empty(), {columns_, erase_in_line_})) {
+    if (redraw_.prepare(whole, entry_, console.output(), emptying())) {
         console.drop_output(console.output().size());
     }
 }

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "tests/windows/command_line.hpp"
+
 namespace {
 
 void show(const char* when) {
@@ -19,17 +21,6 @@ void show(const char* when) {
     ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output);
     static_cast<void>(std::fprintf(stderr, "%s: input mode %#lx, output mode %#lx, code pages %u and %u\n", when,
                  input, output, ::GetConsoleCP(), ::GetConsoleOutputCP()));
-}
-
-// The command line after this program's own name.
-wchar_t* rest_of_command_line() {
-    wchar_t* line = ::GetCommandLineW();
-    bool quoted = false;
-    for (; *line != L'\0' && (quoted || (*line != L' ' && *line != L'\t')); ++line) {
-        if (*line == L'"') quoted = !quoted;
-    }
-    while (*line == L' ' || *line == L'\t') ++line;
-    return line;
 }
 
 }  // namespace
