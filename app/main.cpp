@@ -1,14 +1,8 @@
 // The program: the dialogue on the process's console, the terminal console
 // when standard input and output are both terminals (on Windows, a
-// console's), else the stream console; each platform's consoles have the
-// same names.
-#ifdef _WIN32
-#include "console/windows/stream_console.hpp"
-#include "console/windows/terminal_console.hpp"
-#else
-#include "console/posix/stream_console.hpp"
-#include "console/posix/terminal_console.hpp"
-#endif
+// console's), else the stream console.
+#include "console/stream_console.hpp"
+#include "console/terminal_console.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {
