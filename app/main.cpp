@@ -1,17 +1,8 @@
 // The program: the dialogue on the process's console, the terminal console
 // when standard input and output are both terminals (on Windows, a
-// console's; in a browser, the page's), else the stream console; each
-// platform's consoles have the same names.
-#ifdef _WIN32
-#include "console/windows/stream_console.hpp"
-#include "console/windows/terminal_console.hpp"
-#elif defined(__EMSCRIPTEN__)
-#include "console/web/stream_console.hpp"
-#include "console/web/terminal_console.hpp"
-#else
-#include "console/posix/stream_console.hpp"
-#include "console/posix/terminal_console.hpp"
-#endif
+// console's; in a browser, the page's), else the stream console.
+#include "console/stream_console.hpp"
+#include "console/terminal_console.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "console/character_width.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
-#include "console/screen_record.hpp"
 
 namespace almanac {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "console/posix/stream_console.hpp"
-#include "console/posix/terminal_console.hpp"
+#include "console/stream_console.hpp"
+#include "console/terminal_console.hpp"
 #include "fake_console.hpp"
 #include "process.hpp"
 #include "terminal_text.hpp"

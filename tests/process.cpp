@@ -86,6 +86,18 @@ private:
     ::_exit(127);
 }
 
+// A program starts with every signal at its default action and none
+// blocked, as from a shell, whatever the test process has set for itself
+// (run_with_input ignores SIGPIPE).
+void default_signals() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (signal_number != SIGKILL && signal_number != SIGSTOP) ::signal(signal_number, SIG_DFL);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
@@ -98,7 +110,8 @@ pid_t start_program(const int (&standard)[3], std::initializer_list<int> close_i
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) {
-        ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        default_signals();
+        if (ignore_sigpipe) ::signal(SIGPIPE, SIG_IGN);
         for (int fd = 0; fd < 3; ++fd) {
             if (standard[fd] >= 0) ::dup2(standard[fd], fd);
         }
@@ -179,6 +192,7 @@ TerminalChild start_on_terminal(const TerminalSetup& setup, const std::function<
     child.pid = ::fork();
     check(child.pid >= 0, "fork");
     if (child.pid == 0) {
+        default_signals();
         ::setsid();
         if (setup.controlling_terminal) ::ioctl(child.slave, TIOCSCTTY, 0);
         for (int fd = 0; fd < 3; ++fd) ::dup2(child.slave, fd);

@@ -50,7 +50,9 @@ wait_until() {  # wait_until DESCRIPTION COMMAND...
     tmux -S "$server" capture-pane -p -t "$main"
     exit 1
 }
-pane_shows() { tmux -S "$server" capture-pane -p -t "$main" | grep -qF -- "$1"; }
+# A text the pane shows, wherever the terminal wrapped it: the paths in the
+# commands are as long as the test's folders make them.
+pane_shows() { tmux -S "$server" capture-pane -p -J -t "$main" | grep -qF -- "$1"; }
 last_line_is() {  # the pane's last line that is not empty
     [ "$(tmux -S "$server" capture-pane -p -t "$main" | sed '/^$/d' | tail -1)" = "$1" ]
 }
@@ -253,7 +255,7 @@ wait_until "the settings given back from the background" settings_are before
 # ----- bash, whose fg gives a job back the mode it stopped in
 keys "exec env -u ENV PS1='ready> ' bash --norc --noprofile -i" Enter
 wait_until "bash" runs bash
-pane_count() { { tmux -S "$server" capture-pane -p -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
+pane_count() { { tmux -S "$server" capture-pane -p -J -t "$main" | grep -oF -- "$1" || true; } | wc -l; }
 
 # Started in the background: nothing shown until fg, then the title once.
 # (set -b: bash reports a job's stop when it happens, not at its next
@@ -435,7 +437,7 @@ for tostop in -tostop tostop; do
     wait_until "the program's end ($tostop)" gone
     # Bash reports the job's end before the prompt after the typed-ahead line.
     wait_until "the prompt after the typed-ahead line ($tostop)" last_line_is "ready>"
-    pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; exit 1; }
+    pane_shows "Exit 255" || { echo "not ended by the break ($tostop)"; tmux -S "$server" capture-pane -p -S - -t "$main" | tail -30; exit 1; }
 done
 keys "stty -tostop" Enter
 

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "console/console.hpp"
+#include "console/ending.hpp"
 
 namespace almanac::posix {
 
@@ -221,11 +222,6 @@ void end_by_break(std::string_view report) {
     throw ProgramExit{BREAK_STATUS};
 }
 
-void end_by_failed_input(Console& console, std::uint16_t site) {
-    console.report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, site});
-    throw ProgramExit{INPUT_ERROR};
-}
-
 void end_by_hangup() {
     struct sigaction now {};
     if (::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
@@ -241,10 +237,15 @@ void end_by_failed_output(int error, std::uint16_t site) {
         static_assert(CLOSED_PIPE_STATUS == 128 + SIGPIPE);
         throw ProgramExit{CLOSED_PIPE_STATUS};
     }
-    // Standard output is what failed, so the report goes to standard error.
-    const RuntimeErrorText report = runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, site});
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, report.text, report.length);
-    throw ProgramExit{OUTPUT_ERROR};
+    end_by_output_error(site);
 }
 
 }  // namespace almanac::posix
+
+namespace almanac {
+
+void write_standard_error(std::string_view text) {
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+}  // namespace almanac

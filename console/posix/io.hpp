@@ -15,10 +15,6 @@
 
 #include "console/exit_status.hpp"
 
-namespace almanac {
-class Console;
-}  // namespace almanac
-
 namespace almanac::posix {
 
 // Up when any of the flags below is: the one a console looks at after a write.
@@ -107,11 +103,6 @@ WriteOutcome write_out(int descriptor, std::string_view text);
 // and ends the program with status 255.
 [[noreturn]] void end_by_break(std::string_view report);
 
-// Standard input cannot be read (a directory, a closed descriptor, a device
-// error): a run-time error, not the end of input. The console reports error
-// 100 as it reports every run-time error, and the program ends.
-[[noreturn]] void end_by_failed_input(Console& console, std::uint16_t site);
-
 // The terminal hung up (the end of its input, a failed read or write) or can
 // never be had again. With SIGHUP not ignored, the program ends as the
 // hangup's SIGHUP ends it: the signal is raised, and its handler gives the
@@ -120,8 +111,8 @@ WriteOutcome write_out(int descriptor, std::string_view text);
 void end_by_hangup();
 
 // Standard output failed: a reader that has gone ends the program as
-// quietly as SIGPIPE does; any other failure is run-time error 101,
-// reported on standard error.
+// quietly as SIGPIPE does; any other failure is run-time error 101
+// (end_by_output_error).
 [[noreturn]] void end_by_failed_output(int error, std::uint16_t site);
 
 }  // namespace almanac::posix

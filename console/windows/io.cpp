@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "console/console.hpp"
+#include "console/ending.hpp"
 #include "console/keys.hpp"
 
 namespace almanac::windows {
@@ -169,12 +170,6 @@ void end_by_break(HANDLE input, HANDLE output) {
     throw ProgramExit{BREAK_STATUS};
 }
 
-void end_by_failed_input(Console& console, std::uint16_t site) {
-    console.report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, site});
-    give_back_modes();
-    throw ProgramExit{INPUT_ERROR};
-}
-
 void end_by_failed_output(DWORD error, std::uint16_t site) {
     give_back_modes();
     // The reader has gone (almanac | more ended): end quietly. Windows says
@@ -182,10 +177,15 @@ void end_by_failed_output(DWORD error, std::uint16_t site) {
     if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
         throw ProgramExit{CLOSED_PIPE_STATUS};
     }
-    // Standard output is what failed, so the report goes to standard error.
-    const RuntimeErrorText report = runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, site});
-    static_cast<void>(write_to_file(::GetStdHandle(STD_ERROR_HANDLE), report.view()));
-    throw ProgramExit{OUTPUT_ERROR};
+    end_by_output_error(site);
 }
 
 }  // namespace almanac::windows
+
+namespace almanac {
+
+void write_standard_error(std::string_view text) {
+    static_cast<void>(windows::write_to_file(::GetStdHandle(STD_ERROR_HANDLE), text));
+}
+
+}  // namespace almanac

@@ -1,4 +1,4 @@
-// The Win32 plumbing the console console and the stream console share: the
+// The Win32 plumbing the terminal console and the stream console share: the
 // break the control handler records, the console modes given back at every
 // ending, writes of the program's text with Windows line ends, and the
 // program's ways out.
@@ -25,10 +25,6 @@
 #include <string_view>
 
 #include "console/exit_status.hpp"
-
-namespace almanac {
-class Console;
-}  // namespace almanac
 
 namespace almanac::windows {
 
@@ -81,13 +77,9 @@ DWORD write_to_file(HANDLE output, std::string_view text);
 // line break, gives back the modes and ends the program with status 255.
 [[noreturn]] void end_by_break(HANDLE input, HANDLE output);
 
-// Standard input cannot be read: run-time error 100, reported as every
-// run-time error is.
-[[noreturn]] void end_by_failed_input(Console& console, std::uint16_t site);
-
 // Standard output failed: a pipe closed by its reader ends the program
-// quietly; any other failure is run-time error 101, reported on standard
-// error. The modes are given back first.
+// quietly; any other failure is run-time error 101 (end_by_output_error).
+// The modes are given back first.
 [[noreturn]] void end_by_failed_output(DWORD error, std::uint16_t site);
 
 }  // namespace almanac::windows

@@ -38,7 +38,7 @@
 #include "cycles/lunar.hpp"
 #include "cycles/seasons.hpp"
 #include "cycles/year_events.hpp"
-#include "dialogue/cells.hpp"
+#include "report/report.hpp"
 
 namespace almanac {
 namespace {
