@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "console/ending.hpp"
+
 // The terminal's side is the page's script (web/page.js).
 EM_JS(int, almanac_page_has_terminal, (), {
     return typeof Module !== "undefined" && typeof Module.almanacTerminal === "object" ? 1 : 0;
@@ -84,8 +86,12 @@ WriteOutcome write_standard_output(std::string_view text) {
     return static_cast<WriteOutcome>(almanac_write_to(1, text.data(), text.size()));
 }
 
+}  // namespace almanac::web
+
+namespace almanac {
+
 void write_standard_error(std::string_view text) {
     static_cast<void>(almanac_write_to(2, text.data(), text.size()));
 }
 
-}  // namespace almanac::web
+}  // namespace almanac

@@ -35,7 +35,5 @@ void discard_keys();
 enum class WriteOutcome { written, closed_pipe, failed };
 long read_standard_input(std::span<std::uint8_t> room);
 WriteOutcome write_standard_output(std::string_view text);
-// Writes what it can of text to standard error.
-void write_standard_error(std::string_view text);
 
 }  // namespace almanac::web

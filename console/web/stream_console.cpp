@@ -1,7 +1,13 @@
-#include "console/web/stream_console.hpp"
+// The stream console on Node.js's standard streams, where the program runs
+// without a page: as on POSIX, lines and keys are read from standard input
+// as they come, nothing is echoed, and the end of input ends the dialogue.
+// There is no break.
+#include "console/stream_console.hpp"
 
+#include <array>
 #include <csignal>
 
+#include "console/ending.hpp"
 #include "console/exit_status.hpp"
 #include "console/web/page.hpp"
 
@@ -13,48 +19,38 @@ volatile std::sig_atomic_t no_attention = 0;
 
 }  // namespace
 
+struct StreamConsole::Platform {
+    // Left to the zero of static storage: no page of it is touched before
+    // it is used.
+    std::array<char, 65536> output_buffer;
+    StreamConsole console{*this, output_buffer, false, no_attention};
+};
+
 StreamConsole& StreamConsole::open() {
-    static StreamConsole console;
-    return console;
+    static Platform platform;
+    return platform.console;
 }
 
-StreamConsole::StreamConsole() : StreamConsoleBase(output_buffer_, false, no_attention) {}
-
 void StreamConsole::finish() { flush(); }
-
-void StreamConsole::make_room() { flush(); }
 
 void StreamConsole::after_write() {}
 
 // A failed write ends the program as on POSIX: quietly when the reader of
-// a pipe has gone, else with error 101, reported on standard error, as
-// standard output is what failed.
+// a pipe has gone, else with error 101.
 void StreamConsole::flush() {
     if (output().empty()) return;
     const web::WriteOutcome outcome = web::write_standard_output(output());
     drop_output(output().size());
     if (outcome == web::WriteOutcome::closed_pipe) throw ProgramExit{CLOSED_PIPE_STATUS};
-    if (outcome == web::WriteOutcome::failed) {
-        web::write_standard_error(
-            runtime_error_text(OUTPUT_ERROR, {CONSOLE_UNIT, static_cast<std::uint16_t>(__LINE__)}).view());
-        throw ProgramExit{OUTPUT_ERROR};
-    }
+    if (outcome == web::WriteOutcome::failed) end_by_output_error(static_cast<std::uint16_t>(__LINE__));
 }
 
-void StreamConsole::report_runtime_error(int number, RuntimeErrorSite site) {
-    append(runtime_error_text(number, site).view());
-    flush();
-}
-
-// Output waits in its buffer until the program must wait for input: whoever
-// feeds the input may be waiting for this output.
+// Node.js's reads wait, so the output is written before each: whoever feeds
+// the input may be waiting for it.
 std::size_t StreamConsole::read_input(std::span<std::uint8_t> room) {
     flush();
     const long got = web::read_standard_input(room);
-    if (got < 0) {
-        report_runtime_error(INPUT_ERROR, {CONSOLE_UNIT, static_cast<std::uint16_t>(__LINE__)});
-        throw ProgramExit{INPUT_ERROR};
-    }
+    if (got < 0) end_by_failed_input(*this, static_cast<std::uint16_t>(__LINE__));
     return static_cast<std::size_t>(got);
 }
 
