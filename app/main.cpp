@@ -1,6 +1,6 @@
 // The program: the dialogue on the process's console, the terminal console
 // when standard input and output are both terminals (on Windows, a
-// console's), else the stream console.
+// console's; in a browser, the page's), else the stream console.
 #include "console/stream_console.hpp"
 #include "console/terminal_console.hpp"
 #include "dialogue/dialogue.hpp"

@@ -220,13 +220,12 @@ static_assert(day_number({1, 1, 2000}) == 730121);
 static_assert(day_number({1, 1, -5879610}) == -2147483456);
 static_assert(day_number({31, 12, 5879610}) == 2147483456);
 static_assert(days_in_month(2, 2000) == 29 && days_in_month(2, 1900) == 28);
-static_assert(std::ranges::all_of(
-    std::array<std::int32_t, 16>{2000, 1900, 2001, 1600, 1582, 1581, 4, 1, 0, -1, -2, -5, -101,
-                                 -401, INT32_MIN, INT32_MAX},
-    [](std::int32_t year) {
-        return day_number({31, 12, year}) - day_number({1, 1, year}) + 1 ==
-               days_numbered(day_numbering(year));
-    }));
+// std::all_of, not its ranges form: Emscripten's libc++ has no std::ranges::all_of.
+inline constexpr std::array<std::int32_t, 16> NUMBERED_YEARS{
+    2000, 1900, 2001, 1600, 1582, 1581, 4, 1, 0, -1, -2, -5, -101, -401, INT32_MIN, INT32_MAX};
+static_assert(std::all_of(NUMBERED_YEARS.begin(), NUMBERED_YEARS.end(), [](std::int32_t year) {
+    return day_number({31, 12, year}) - day_number({1, 1, year}) + 1 == days_numbered(day_numbering(year));
+}));
 static_assert(YearDates(1582).date_at(276) == CalendarDate{4, 10, 1582});
 static_assert(YearDates(1582).date_at(277) == CalendarDate{15, 10, 1582});
 static_assert(YearDates(2000).date_at(365) == CalendarDate{31, 12, 2000});

@@ -1,7 +1,9 @@
 // The console on a terminal: standard input and output are both the
-// platform's terminal (on Windows, a console's). Line entry is the console's
-// own (LineEntry), with echo and erase; keys are read without echo; every
-// write is shown at once.
+// platform's terminal (on Windows, a console's; in a page, the page's own).
+// Line entry is the console's own (LineEntry), with echo and erase; keys
+// are read without echo; every write is shown at once, but in a page,
+// where output is handed to the terminal before each wait for a key and
+// whenever its buffer is full.
 //
 // What a terminal is and does differs by platform: each platform's state
 // and calls are in its own folder's terminal_console.cpp, with what that
@@ -21,7 +23,8 @@ namespace almanac {
 
 class TerminalConsole final : public Console {
 public:
-    // Whether standard input and output are both the platform's terminal.
+    // Whether standard input and output are both the platform's terminal
+    // (in a page: whether the page has given the program its terminal).
     static bool usable();
     static TerminalConsole& open();
     ~TerminalConsole() override;

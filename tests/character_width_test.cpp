@@ -53,10 +53,15 @@ TEST(CharacterWidth, IsUnicodesWidth) {
     }
 }
 
+// Only the POSIX console reads its characters as the user's locale says.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#define ALMANAC_WIDTHS_BY_LOCALE
+#endif
+
 // The console's widths, the line entry's and the screen record's, are the
 // same table's: on POSIX in a UTF-8 locale.
 TEST(CharacterWidth, OfTheConsoleIsUnicodesWidth) {
-#ifndef _WIN32
+#ifdef ALMANAC_WIDTHS_BY_LOCALE
     const char* const before = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = before != nullptr ? before : "C";
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
@@ -65,12 +70,12 @@ TEST(CharacterWidth, OfTheConsoleIsUnicodesWidth) {
         SCOPED_TRACE(w.name);
         EXPECT_EQ(character_width(w.bytes), w.columns);
     }
-#ifndef _WIN32
+#ifdef ALMANAC_WIDTHS_BY_LOCALE
     std::setlocale(LC_CTYPE, saved.c_str());
 #endif
 }
 
-#ifndef _WIN32
+#ifdef ALMANAC_WIDTHS_BY_LOCALE
 // In a locale that is not UTF-8, the bytes are not read as UTF-8.
 TEST(CharacterWidth, OfTheConsoleInALocaleNotUtf8) {
     const char* const before = std::setlocale(LC_CTYPE, nullptr);
