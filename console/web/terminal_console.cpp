@@ -6,8 +6,9 @@
 //
 // A wait for a key gives the page back (Asyncify): the program sleeps on a
 // promise that the next key, or the break, keeps, and uses no time meanwhile.
-// Output is handed to the terminal as it comes, and waits while the terminal
-// has more to show than it has shown, as a write to a busy terminal waits:
+// Output goes to the terminal when its buffer is full and before each wait
+// for a key, and waits while the terminal has more to show than it has
+// shown, as a write to a busy terminal waits:
 // so a break during a long listing is acted on within a few lines of what
 // the terminal shows. The page turns Ctrl-C into the break, as a terminal's
 // interrupt character is; there is no job control, hangup or terminal mode.
