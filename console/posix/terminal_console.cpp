@@ -160,7 +160,7 @@ struct TerminalConsole::Platform {
     // Terminal modes. read_settings takes everything the console uses of the
     // terminal's settings; true if it found the console's mode kept.
     bool read_settings();
-    void enter_raw_mode();
+    void enter_raw_mode() const;
     void leave_raw_mode();
     bool apply(ModeFields fields) const;
 
@@ -418,7 +418,7 @@ bool TerminalConsole::Platform::read_settings() {
 
 // The flag goes up first: a signal that comes between the two then restores
 // settings that are still the user's, which does no harm.
-void TerminalConsole::Platform::enter_raw_mode() {
+void TerminalConsole::Platform::enter_raw_mode() const {
     if (!terminal_is_ours()) return;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     raw_mode_active = 1;
