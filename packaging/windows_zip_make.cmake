@@ -2,14 +2,8 @@
 #   cmake -D NAME=... -D VERSION=... -D PROGRAM=... -D SOURCE_DIR=... -D GIT=...
 #         -D ZIP=... -P windows_zip_make.cmake
 #   (GIT empty outside a git clone: then SOURCE_DATE_EPOCH gives the time)
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(epoch $ENV{SOURCE_DATE_EPOCH})
-elseif(GIT STREQUAL "")
-    message(FATAL_ERROR "outside a git clone, set SOURCE_DATE_EPOCH: the zip's members take that time")
-else()
-    execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%ct
-        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_zip.cmake)
+zip_epoch(epoch "${GIT}" ${SOURCE_DIR})
 
 set(stage ${CMAKE_CURRENT_BINARY_DIR}/windows-zip)
 file(REMOVE_RECURSE ${stage})
@@ -36,13 +30,4 @@ file(CHMOD_RECURSE ${folder} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ 
     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(CHMOD ${folder}/almanac.exe PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# zip keeps local times: in UTC, the same time whatever the machine's zone.
-set(ENV{TZ} UTC)
-execute_process(COMMAND touch -h -d @${epoch} ${members} WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
-file(REMOVE ${NAME}.zip)
-execute_process(COMMAND ${ZIP} -X -q -9 ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.zip ${members}
-    WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} -E sha256sum ${NAME}.zip
-    OUTPUT_FILE ${NAME}.zip.sha256 COMMAND_ERROR_IS_FATAL ANY)
-# Mode 0644, as the Debian package's, whatever the umask.
-file(CHMOD ${NAME}.zip ${NAME}.zip.sha256 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+make_zip(${stage} ${NAME} ${epoch} ${ZIP} "${members}")
